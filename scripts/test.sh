@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: unit and window tests, end-to-end
+# journeys under Xvfb, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and each fuzz target for a bounded time. Safe to run again.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/install-deps.sh"
+
+echo "== build and test"
+VELMORA_BUILD_DIR="$root/build" "$root/scripts/build.sh"
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600

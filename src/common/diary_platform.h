@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace velmora {
+
+// The thin seam between the diary's procedures and the platform: dialogs, the event pump, the end
+// of the program and the clock. The real program puts Qt's dialogs and QCoreApplication behind
+// it; tests answer prompts and observe the end without ending the test process.
+class DiaryPlatform {
+public:
+    virtual ~DiaryPlatform() = default;
+
+    // Modal message with one OK button and no icon.
+    virtual void messageBox(const QString& text, const QString& title) = 0;
+
+    // Modal question with Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& text, const QString& title) = 0;
+
+    // Modal prompt with a one-line field that shows every typed character as "*". Returns the
+    // typed text on OK, the empty text on Cancel or when the prompt is closed.
+    virtual QString textPrompt(const QString& prompt, const QString& title) = 0;
+
+    // Lets a caption that was just set be painted. It never runs a date click or the close of
+    // the window in the middle of the procedure that calls it.
+    virtual void pumpEvents() = 0;
+
+    // Ends the program at once, without any close handler. In the real program the event loop
+    // stops and the window is never shown again; the caller must return straight away, since in
+    // tests this call returns.
+    virtual void endProgram() = 0;
+
+    // Today's date from the system clock.
+    virtual QDate today() const = 0;
+};
+
+}  // namespace velmora

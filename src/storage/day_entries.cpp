@@ -1,0 +1,106 @@
+#include "storage/day_entries.h"
+
+#include "common/leading_number.h"
+#include "storage/day_entry_texts.h"
+#include "storage/entry_codec.h"
+
+namespace velmora {
+
+namespace {
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+}  // namespace
+
+DayEntries::DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
+                       DayFiles& files)
+    : state_(state), controls_(controls), platform_(platform), files_(files) {}
+
+void DayEntries::DATE_TO_FILE() {
+    // yy/mm/dd made here, whatever the locale's short date form is.
+    const QDate date = controls_.MonthView1_Value();
+    const QString d = twoDigits(date.year() % 100) + u'/' + twoDigits(date.month()) + u'/' +
+                      twoDigits(date.day());
+    state_.DATA_FILE = QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) + QStringLiteral(".dia");
+    controls_.Label6_setCaption((leadingNumber(d) >= 79 ? QStringLiteral("19") : QStringLiteral("20")) + d);
+}
+
+bool DayEntries::DATA_SAVE() {
+    const QString text = controls_.Text1_text();
+    const bool unreadable = state_.unreadableFiles.contains(state_.DATA_FILE);
+
+    if (text.isEmpty()) {
+        // An empty entry never leaves a file behind; but an unreadable file was never shown,
+        // so the empty box says nothing about it.
+        if (unreadable) return true;
+        QString error;
+        if (!files_.remove(state_.DATA_FILE, &error)) {
+            platform_.messageBox(texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), error),
+                                 texts::kSaveErrorTitle);
+            return false;
+        }
+        return true;
+    }
+    if (unreadable) {
+        platform_.messageBox(texts::kUnreadableNotOverwritten.arg(files_.displayPath(state_.DATA_FILE)),
+                             texts::kSaveErrorTitle);
+        return false;
+    }
+
+    controls_.Label5_setCaption(texts::kSaving);
+    platform_.pumpEvents();
+
+    QString unencodable;
+    const auto record = plainRecord(state_.PASS_NO, text, &unencodable);
+    if (!record) {
+        controls_.Label5_setCaption(QString());
+        platform_.messageBox(texts::kUnencodable.arg(unencodable), texts::kSaveErrorTitle);
+        return false;
+    }
+    QString error;
+    const bool written =
+        files_.write(state_.DATA_FILE, encipher(*record, state_.PASS_NO, state_.ENC_TABLE), &error);
+    controls_.Label5_setCaption(QString());
+    if (!written) {
+        platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE), error),
+                             texts::kSaveErrorTitle);
+        return false;
+    }
+    return true;
+}
+
+DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
+    controls_.Label4_setCaption(QStringLiteral("1"));
+    if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
+
+    if (controls_.Text2_text().isEmpty()) {
+        const QString answer = platform_.textPrompt(texts::kPasswordPrompt, texts::kPasswordPromptTitle);
+        state_.PASS_NO = passwordNumber(QStringView(answer).left(8));
+        if (state_.PASS_NO != 0) controls_.Text2_setText(digitsOf(state_.PASS_NO));
+    }
+
+    controls_.Label5_setCaption(texts::kLoading);
+    platform_.pumpEvents();
+
+    const DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
+    if (file.status != DayFiles::ReadStatus::Read) {
+        controls_.Label5_setCaption(QString());
+        if (file.status == DayFiles::ReadStatus::Missing) return LoadOutcome::NoFile;  // gone meanwhile
+        state_.unreadableFiles.insert(state_.DATA_FILE);
+        platform_.messageBox(texts::kReadFailed.arg(files_.displayPath(state_.DATA_FILE), file.error),
+                             texts::kLoadErrorTitle);
+        return LoadOutcome::Unreadable;
+    }
+    const JoinedRecord record =
+        readPlainRecord(decipher(file.content, state_.PASS_NO, state_.DEC_TABLE));
+    controls_.Label5_setCaption(QString());
+
+    if (!passwordTest(record.text, state_.PASS_NO)) {
+        platform_.messageBox(texts::kWrongPassword, texts::kWrongPasswordTitle);
+        platform_.endProgram();
+        return LoadOutcome::Ended;
+    }
+    controls_.Text1_setText(entryTextOf(record));
+    controls_.Label4_setCaption(QString::number(record.lineCount));
+    return LoadOutcome::Shown;
+}
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/diary_controls.h"
+#include "common/diary_platform.h"
+#include "common/diary_state.h"
+#include "storage/day_files.h"
+
+namespace velmora {
+
+// Moves the selected day's entry between the window and its entry file.
+class DayEntries final {
+public:
+    DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform, DayFiles& files);
+    Q_DISABLE_COPY_MOVE(DayEntries)
+
+    // Sets DATA_FILE and the date label from the calendar's selected date.
+    void DATE_TO_FILE();
+
+    // Saves the entry on screen under DATA_FILE, or deletes the day's file when the entry is
+    // empty. Returns false when nothing was saved or deleted; the user has then been told why,
+    // and the entry must stay on screen.
+    bool DATA_SAVE();
+
+    enum class LoadOutcome {
+        NoFile,      // the day has no entry
+        Shown,       // the entry is in the text box
+        Unreadable,  // the file exists but could not be read; the user has been told
+        Ended,       // wrong password: the message was shown and the program was ended
+    };
+    // Shows the entry of DATA_FILE, asking for the password when the password box is empty.
+    LoadOutcome DATA_LOAD();
+
+private:
+    DiaryState& state_;
+    DiaryControls& controls_;
+    DiaryPlatform& platform_;
+    DayFiles& files_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,160 @@
+#include "storage/day_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace velmora {
+
+namespace {
+
+qint64 modificationTimeNs(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+bool existsNoFollow(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A rename is durable only once the folder holding it is flushed as well.
+void syncDirectory(const QString& directory) {
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+DayFiles::DayFiles(QString workingDirectory)
+    : workingDirectory_(QDir(workingDirectory).absolutePath()) {}
+
+QString DayFiles::matchName(const QString& directory, const QString& name) const {
+    const QString lower = name.toLower();
+    // Fast paths: the name as this program creates it, and as the caller spelled it.
+    if (existsNoFollow(directory + u'/' + lower)) return lower;
+    if (lower != name && existsNoFollow(directory + u'/' + name)) return name;
+
+    const qint64 mtime = modificationTimeNs(directory);
+    if (mtime < 0) return lower;
+    Listing& listing = listings_[directory];
+    if (listing.mtimeNs != mtime) {
+        listing.realNameOfLowerName.clear();
+        const QStringList names =
+            QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot,
+                                      QDir::Name);
+        // Sorted, so that of two names differing only in case the first one wins, every time.
+        for (const QString& real : names) {
+            const QString key = real.toLower();
+            if (!listing.realNameOfLowerName.contains(key)) listing.realNameOfLowerName.insert(key, real);
+        }
+        listing.mtimeNs = mtime;
+    }
+    return listing.realNameOfLowerName.value(lower, lower);
+}
+
+QString DayFiles::resolve(const QString& entryPath) const {
+    QString path = workingDirectory_;
+    for (const QString& part : entryPath.split(u'\\', Qt::SkipEmptyParts)) {
+        path += u'/';
+        path += matchName(path.chopped(1), part);
+    }
+    return path;
+}
+
+QString DayFiles::displayPath(const QString& entryPath) const {
+    return QDir::toNativeSeparators(resolve(entryPath));
+}
+
+bool DayFiles::exists(const QString& entryPath) const { return QFileInfo::exists(resolve(entryPath)); }
+
+DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
+    ReadResult result;
+    const QString path = resolve(entryPath);
+    if (!QFileInfo::exists(path)) return result;
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        result.status = ReadStatus::Failed;
+        result.error = QStringLiteral("Is a directory");
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = ReadStatus::Failed;
+        result.error = file.errorString();
+        return result;
+    }
+    result.content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.status = ReadStatus::Failed;
+        result.error = file.errorString();
+        result.content.clear();
+        return result;
+    }
+    result.status = ReadStatus::Read;
+    return result;
+}
+
+bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {
+    const QString path = resolve(entryPath);
+    const bool isNew = !existsNoFollow(path);
+    QSaveFile file(path);
+    auto fail = [&](const QString& reason) {
+        if (error) *error = reason;
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    // A diary is private. QSaveFile keeps the permissions of a file it replaces.
+    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(file.errorString());
+    if (file.write(content.data(), content.size()) != content.size()) return fail(file.errorString());
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    syncDirectory(QFileInfo(path).absolutePath());
+    return true;
+}
+
+bool DayFiles::remove(const QString& entryPath, QString* error) {
+    const QString path = resolve(entryPath);
+    if (!existsNoFollow(path)) return true;
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        if (error) *error = QStringLiteral("Is a directory");
+        return false;
+    }
+    if (!file.remove()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    syncDirectory(QFileInfo(path).absolutePath());
+    return true;
+}
+
+QSet<QString> DayFiles::dayKeys() const {
+    QSet<QString> keys;
+    const QString folder = resolve(QStringLiteral("DATA"));
+    static const QRegularExpression dayFileName(QStringLiteral("^([0-9]{6})\\.dia$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::NoSort);
+    for (const QString& name : names) {
+        const auto match = dayFileName.match(name);
+        if (match.hasMatch()) keys.insert(match.captured(1));
+    }
+    return keys;
+}
+
+}  // namespace velmora

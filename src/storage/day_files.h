@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace velmora {
+
+// The day entry files on the real file system. Entry paths arrive in the diary's own form,
+// "DATA\yymmdd.dia": "\" separates, and each name is matched without regard to case, so a folder
+// "data", "Data" or "DATA" and a file "000513.DIA" copied from another system are found. A name
+// that matches nothing is created in lower case ("data", "000513.dia").
+class DayFiles final {
+public:
+    explicit DayFiles(QString workingDirectory);
+
+    enum class ReadStatus { Missing, Read, Failed };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Missing;
+        QByteArray content;
+        QString error;  // the system's reason, when Failed
+    };
+
+    // The real path that an entry path names, existing or to be created.
+    QString resolve(const QString& entryPath) const;
+    // The same path in the platform's native form, for messages.
+    QString displayPath(const QString& entryPath) const;
+
+    bool exists(const QString& entryPath) const;
+    ReadResult read(const QString& entryPath) const;
+
+    // Replaces the file's content atomically: the content goes to a temporary file beside it,
+    // is flushed to disk, and is renamed over the old file, so a crash, a kill or a full disk
+    // leaves either the old content or the new one. New files are readable by their owner only.
+    bool write(const QString& entryPath, QByteArrayView content, QString* error);
+
+    // Deletes the file; a file that is already gone counts as deleted.
+    bool remove(const QString& entryPath, QString* error);
+
+    // The day keys (yymmdd) of every entry file in the data folder, found from the names alone:
+    // no file is opened.
+    QSet<QString> dayKeys() const;
+
+    const QString& workingDirectory() const { return workingDirectory_; }
+
+private:
+    QString matchName(const QString& directory, const QString& name) const;
+
+    struct Listing {
+        qint64 mtimeNs = -1;
+        QHash<QString, QString> realNameOfLowerName;
+    };
+
+    QString workingDirectory_;
+    // Folder listings for case-insensitive matching, kept while the folder does not change.
+    mutable QHash<QString, Listing> listings_;
+};
+
+}  // namespace velmora

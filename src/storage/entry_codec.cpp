@@ -1,0 +1,153 @@
+#include "storage/entry_codec.h"
+
+#include <array>
+
+#include "common/cp932.h"
+#include "common/leading_number.h"
+
+namespace velmora {
+
+namespace {
+
+// The shift by the password, reduced into 0..255. For passwords of 0 or more this is exactly
+// "subtract 256 while above 255"; for negative ones it keeps every index inside the tables.
+int shiftOf(std::int32_t passNo) { return static_cast<int>(((passNo % 256) + 256) % 256); }
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Value of a hexadecimal digit, or -1.
+constexpr std::array<std::int8_t, 256> makeNibbles() {
+    std::array<std::int8_t, 256> t{};
+    for (auto& v : t) v = -1;
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::int8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::int8_t>(c - 'a' + 10);
+    return t;
+}
+constexpr auto kNibbles = makeNibbles();
+
+int nibbleOf(char16_t c) { return c < 256 ? kNibbles[c] : -1; }
+bool isSkippedInPair(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+
+// A pair read leniently; `second` is absent (-1) for the last character of odd-length content.
+int readPairLeniently(char16_t first, int second) {
+    int value = 0;
+    const int chars[2] = {first, second};
+    for (int c : chars) {
+        if (c < 0) break;
+        if (isSkippedInPair(static_cast<char16_t>(c))) continue;
+        const int nibble = nibbleOf(static_cast<char16_t>(c));
+        if (nibble < 0) break;
+        value = value * 16 + nibble;
+    }
+    return value;
+}
+
+// Deciphers characters of any width; the byte path and the CP932 text path share it.
+template <typename Char>
+QByteArray decipherChars(const Char* chars, qsizetype n, const std::array<std::uint8_t, 256>& plainOf) {
+    QByteArray out((n + 1) / 2, Qt::Uninitialized);
+    char* o = out.data();
+    qsizetype i = 0;
+    for (; i + 1 < n; i += 2) {
+        const auto c0 = static_cast<char16_t>(chars[i]);
+        const auto c1 = static_cast<char16_t>(chars[i + 1]);
+        const int hi = nibbleOf(c0), lo = nibbleOf(c1);
+        const int x = (hi >= 0 && lo >= 0) ? hi * 16 + lo : readPairLeniently(c0, c1);
+        *o++ = static_cast<char>(plainOf[x]);
+    }
+    if (i < n) *o++ = static_cast<char>(plainOf[readPairLeniently(static_cast<char16_t>(chars[i]), -1)]);
+    return out;
+}
+
+}  // namespace
+
+void setUpTables(DiaryState& state) {
+    state.ENC_TABLE = entryCipherTable();
+    for (int i = 0; i < 256; ++i) state.DEC_TABLE[state.ENC_TABLE[i]] = static_cast<std::uint8_t>(i);
+}
+
+QByteArray passwordField(std::int32_t passNo) {
+    const QByteArray padded = "00000000" + digitsOf(passNo).toLatin1();
+    return padded.right(8);
+}
+
+std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText,
+                                      QString* unencodable) {
+    auto text = cp932::encode(entryText, unencodable);
+    if (!text) return std::nullopt;
+    QByteArray record;
+    record.reserve(8 + text->size() + 2);
+    record += passwordField(passNo);
+    record += *text;
+    record += "\r\n";
+    return record;
+}
+
+QByteArray encipher(QByteArrayView plainRecord, std::int32_t passNo, const ByteTable& ENC_TABLE) {
+    // One lookup per byte: the shift, the substitution and both hex digits folded together.
+    const int shift = shiftOf(passNo);
+    std::array<char16_t, 256> pairOf{};
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t e = ENC_TABLE[(b + shift) & 0xFF];
+        const auto hi = static_cast<unsigned char>(kHexDigits[e >> 4]);
+        const auto lo = static_cast<unsigned char>(kHexDigits[e & 0x0F]);
+        pairOf[b] = static_cast<char16_t>(hi | (lo << 8));  // little-endian byte order in memory
+    }
+    QByteArray out(plainRecord.size() * 2, Qt::Uninitialized);
+    char* o = out.data();
+    for (char c : plainRecord) {
+        const char16_t pair = pairOf[static_cast<unsigned char>(c)];
+        o[0] = static_cast<char>(pair & 0xFF);
+        o[1] = static_cast<char>(pair >> 8);
+        o += 2;
+    }
+    return out;
+}
+
+QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable& DEC_TABLE) {
+    const int shift = shiftOf(passNo);
+    std::array<std::uint8_t, 256> plainOf{};
+    for (int x = 0; x < 256; ++x) plainOf[x] = static_cast<std::uint8_t>((DEC_TABLE[x] - shift) & 0xFF);
+
+    bool ascii = true;
+    for (char c : content)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return decipherChars(content.data(), content.size(), plainOf);
+
+    // Hand-edited or damaged content: read it as CP932 text, a character being one of a pair.
+    const QString text = cp932::decode(content);
+    return decipherChars(text.utf16(), text.size(), plainOf);
+}
+
+JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes) {
+    const QString text = cp932::decode(plainRecordBytes);
+    JoinedRecord result;
+    result.text.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype lineStart = 0;
+    auto addLine = [&](qsizetype end) {
+        if (!result.text.isEmpty()) result.text += u"\r\n";
+        result.text += QStringView(text).mid(lineStart, end - lineStart);
+        ++result.lineCount;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'\r') continue;
+        addLine(i);
+        if (i + 1 < n && text[i + 1] == u'\n') ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < n) addLine(n);
+    return result;
+}
+
+bool passwordTest(QStringView joinedText, std::int32_t passNo) {
+    return joinedText.left(8) == QLatin1StringView(passwordField(passNo));
+}
+
+QString entryTextOf(const JoinedRecord& record) { return record.text.mid(8); }
+
+}  // namespace velmora

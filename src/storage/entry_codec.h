@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+#include "common/diary_state.h"
+
+namespace velmora {
+
+// How one day's entry becomes the content of its entry file and back.
+//
+// Plain record: the 8-digit password field, the entry text (CR LF line breaks) and one CR LF, as
+// CP932 bytes. Content: each record byte shifted by the password, substituted through ENC_TABLE
+// and written as two upper-case hexadecimal digits, with nothing between the pairs.
+
+// The fixed substitution table of the entry files. Every stored diary depends on these values.
+const ByteTable& entryCipherTable();
+
+// Assigns ENC_TABLE and builds DEC_TABLE as its inverse. Done once, first thing at startup.
+void setUpTables(DiaryState& state);
+
+// "00000000" followed by the digits of passNo, keeping the rightmost 8 characters.
+QByteArray passwordField(std::int32_t passNo);
+
+// The plain record for an entry. Gives no result when the text holds a character with no CP932
+// form; that character is then named in *unencodable.
+std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText,
+                                      QString* unencodable = nullptr);
+
+// Enciphers a plain record into entry file content.
+QByteArray encipher(QByteArrayView plainRecord, std::int32_t passNo, const ByteTable& ENC_TABLE);
+
+// Deciphers entry file content into plain record bytes. Total: any content gives bytes. Pairs are
+// read leniently (blanks, tabs and line feeds skipped, either case, reading stops at the first
+// other character, no digit reads 0); a last character without a partner is read as a pair of
+// one. Content holding bytes above 0x7F is taken as CP932 text, character by character.
+QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable& DEC_TABLE);
+
+struct JoinedRecord {
+    QString text;       // the lines joined with CR LF
+    int lineCount = 0;  // how many lines were joined
+};
+
+// Cuts the record's text into lines (ended by CR LF or a lone CR; a lone LF is an ordinary
+// character) and joins them with CR LF, counting them.
+JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes);
+
+// True when the first 8 characters of the joined text are the password field of passNo.
+bool passwordTest(QStringView joinedText, std::int32_t passNo);
+
+// The entry text of a joined record that passed the password test.
+QString entryTextOf(const JoinedRecord& record);
+
+}  // namespace velmora
