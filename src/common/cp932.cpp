@@ -11,7 +11,7 @@ namespace {
 // iconv descriptors are not thread-safe but are costly to open; the program runs on one thread,
 // tests and fuzzers may not, so each thread keeps its own pair.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
@@ -24,7 +24,7 @@ public:
         return cd_;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -126,7 +126,7 @@ QString unencodableCharacters(QStringView text) {
     while (i < text.size()) {
         const qsizetype len =
             (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                                 : 1;
+                                                                                               : 1;
         const QStringView ch = text.mid(i, len);
         if (ch.size() == 1 && ch[0].unicode() < 0x80) {
             ++i;
@@ -147,7 +147,7 @@ QString roundTrip(QStringView text) {
     while (i < text.size()) {
         const qsizetype len =
             (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                                 : 1;
+                                                                                               : 1;
         const QStringView ch = text.mid(i, len);
         if (auto bytes = encode(ch))
             out += decode(*bytes);

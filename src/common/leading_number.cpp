@@ -53,14 +53,15 @@ std::int32_t roundHalfEvenToInt32(double value) {
 }
 
 QString digitsOf(std::int64_t value) {
-    const std::uint64_t magnitude =
-        value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = value < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(value)
+                                              : static_cast<std::uint64_t>(value);
     return QString::number(magnitude);
 }
 
 std::int32_t passwordNumber(QStringView text) {
     const std::int32_t n = roundHalfEvenToInt32(leadingNumber(text));
-    if (n == std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::max();
+    if (n == std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::max();
     return n < 0 ? -n : n;
 }
 

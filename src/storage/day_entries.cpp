@@ -19,8 +19,10 @@ void DayEntries::DATE_TO_FILE() {
     const QDate date = controls_.MonthView1_Value();
     const QString d = twoDigits(date.year() % 100) + u'/' + twoDigits(date.month()) + u'/' +
                       twoDigits(date.day());
-    state_.DATA_FILE = QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) + QStringLiteral(".dia");
-    controls_.Label6_setCaption((leadingNumber(d) >= 79 ? QStringLiteral("19") : QStringLiteral("20")) + d);
+    state_.DATA_FILE =
+        QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) + QStringLiteral(".dia");
+    controls_.Label6_setCaption(
+        (leadingNumber(d) >= 79 ? QStringLiteral("19") : QStringLiteral("20")) + d);
 }
 
 bool DayEntries::DATA_SAVE() {
@@ -33,15 +35,17 @@ bool DayEntries::DATA_SAVE() {
         if (unreadable) return true;
         QString error;
         if (!files_.remove(state_.DATA_FILE, &error)) {
-            platform_.messageBox(texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), error),
-                                 texts::kSaveErrorTitle);
+            platform_.messageBox(
+                texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), error),
+                texts::kSaveErrorTitle);
             return false;
         }
         return true;
     }
     if (unreadable) {
-        platform_.messageBox(texts::kUnreadableNotOverwritten.arg(files_.displayPath(state_.DATA_FILE)),
-                             texts::kSaveErrorTitle);
+        platform_.messageBox(
+            texts::kUnreadableNotOverwritten.arg(files_.displayPath(state_.DATA_FILE)),
+            texts::kSaveErrorTitle);
         return false;
     }
 
@@ -72,7 +76,8 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
 
     if (controls_.Text2_text().isEmpty()) {
-        const QString answer = platform_.textPrompt(texts::kPasswordPrompt, texts::kPasswordPromptTitle);
+        const QString answer =
+            platform_.textPrompt(texts::kPasswordPrompt, texts::kPasswordPromptTitle);
         state_.PASS_NO = passwordNumber(QStringView(answer).left(8));
         if (state_.PASS_NO != 0) controls_.Text2_setText(digitsOf(state_.PASS_NO));
     }
@@ -83,10 +88,12 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     const DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
     if (file.status != DayFiles::ReadStatus::Read) {
         controls_.Label5_setCaption(QString());
-        if (file.status == DayFiles::ReadStatus::Missing) return LoadOutcome::NoFile;  // gone meanwhile
+        if (file.status == DayFiles::ReadStatus::Missing)
+            return LoadOutcome::NoFile;  // gone meanwhile
         state_.unreadableFiles.insert(state_.DATA_FILE);
-        platform_.messageBox(texts::kReadFailed.arg(files_.displayPath(state_.DATA_FILE), file.error),
-                             texts::kLoadErrorTitle);
+        platform_.messageBox(
+            texts::kReadFailed.arg(files_.displayPath(state_.DATA_FILE), file.error),
+            texts::kLoadErrorTitle);
         return LoadOutcome::Unreadable;
     }
     const JoinedRecord record =

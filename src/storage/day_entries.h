@@ -9,8 +9,9 @@ namespace velmora {
 
 // Moves the selected day's entry between the window and its entry file.
 class DayEntries final {
-public:
-    DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform, DayFiles& files);
+  public:
+    DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
+               DayFiles& files);
     Q_DISABLE_COPY_MOVE(DayEntries)
 
     // Sets DATA_FILE and the date label from the calendar's selected date.
@@ -30,7 +31,7 @@ public:
     // Shows the entry of DATA_FILE, asking for the password when the password box is empty.
     LoadOutcome DATA_LOAD();
 
-private:
+  private:
     DiaryState& state_;
     DiaryControls& controls_;
     DiaryPlatform& platform_;

@@ -1,5 +1,7 @@
 #include "storage/day_files.h"
 
+#include "common/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace velmora {
 
@@ -27,7 +28,8 @@ bool existsNoFollow(const QString& path) {
 
 // A rename is durable only once the folder holding it is flushed as well.
 void syncDirectory(const QString& directory) {
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -49,14 +51,13 @@ QString DayFiles::matchName(const QString& directory, const QString& name) const
     Listing& listing = listings_[directory];
     if (listing.mtimeNs != mtime) {
         listing.realNameOfLowerName.clear();
-        const QStringList names =
-            QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot,
-                                      QDir::Name);
+        const QStringList names = QDir(directory).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         // Sorted, so that of two names differing only in case the first one wins, every time.
         for (const QString& real : names) {
             const QString key = real.toLower();
-            if (!listing.realNameOfLowerName.contains(key)) listing.realNameOfLowerName.insert(key, real);
+            if (!listing.realNameOfLowerName.contains(key))
+                listing.realNameOfLowerName.insert(key, real);
         }
         listing.mtimeNs = mtime;
     }
@@ -76,7 +77,9 @@ QString DayFiles::displayPath(const QString& entryPath) const {
     return QDir::toNativeSeparators(resolve(entryPath));
 }
 
-bool DayFiles::exists(const QString& entryPath) const { return QFileInfo::exists(resolve(entryPath)); }
+bool DayFiles::exists(const QString& entryPath) const {
+    return QFileInfo::exists(resolve(entryPath));
+}
 
 DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
     ReadResult result;
@@ -105,25 +108,8 @@ DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
 }
 
 bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {
-    const QString path = resolve(entryPath);
-    const bool isNew = !existsNoFollow(path);
-    QSaveFile file(path);
-    auto fail = [&](const QString& reason) {
-        if (error) *error = reason;
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    // A diary is private. QSaveFile keeps the permissions of a file it replaces.
-    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(file.errorString());
-    if (file.write(content.data(), content.size()) != content.size()) return fail(file.errorString());
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    syncDirectory(QFileInfo(path).absolutePath());
-    return true;
+    // New entry files are readable by their owner only: a diary is private.
+    return writeFileAtomically(resolve(entryPath), content, error, 0600);
 }
 
 bool DayFiles::remove(const QString& entryPath, QString* error) {
@@ -147,9 +133,8 @@ QSet<QString> DayFiles::dayKeys() const {
     const QString folder = resolve(QStringLiteral("DATA"));
     static const QRegularExpression dayFileName(QStringLiteral("^([0-9]{6})\\.dia$"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::NoSort);
+    const QStringList names = QDir(folder).entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& name : names) {
         const auto match = dayFileName.match(name);
         if (match.hasMatch()) keys.insert(match.captured(1));

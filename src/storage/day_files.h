@@ -13,7 +13,7 @@ namespace velmora {
 // "data", "Data" or "DATA" and a file "000513.DIA" copied from another system are found. A name
 // that matches nothing is created in lower case ("data", "000513.dia").
 class DayFiles final {
-public:
+  public:
     explicit DayFiles(QString workingDirectory);
 
     enum class ReadStatus { Missing, Read, Failed };
@@ -31,9 +31,9 @@ public:
     bool exists(const QString& entryPath) const;
     ReadResult read(const QString& entryPath) const;
 
-    // Replaces the file's content atomically: the content goes to a temporary file beside it,
-    // is flushed to disk, and is renamed over the old file, so a crash, a kill or a full disk
-    // leaves either the old content or the new one. New files are readable by their owner only.
+    // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
+    // full disk leaves either the old content or the new one, whole. New files are readable by
+    // their owner only.
     bool write(const QString& entryPath, QByteArrayView content, QString* error);
 
     // Deletes the file; a file that is already gone counts as deleted.
@@ -45,7 +45,7 @@ public:
 
     const QString& workingDirectory() const { return workingDirectory_; }
 
-private:
+  private:
     QString matchName(const QString& directory, const QString& name) const;
 
     struct Listing {

@@ -45,7 +45,8 @@ int readPairLeniently(char16_t first, int second) {
 
 // Deciphers characters of any width; the byte path and the CP932 text path share it.
 template <typename Char>
-QByteArray decipherChars(const Char* chars, qsizetype n, const std::array<std::uint8_t, 256>& plainOf) {
+QByteArray decipherChars(const Char* chars, qsizetype n,
+                         const std::array<std::uint8_t, 256>& plainOf) {
     QByteArray out((n + 1) / 2, Qt::Uninitialized);
     char* o = out.data();
     qsizetype i = 0;
@@ -56,7 +57,8 @@ QByteArray decipherChars(const Char* chars, qsizetype n, const std::array<std::u
         const int x = (hi >= 0 && lo >= 0) ? hi * 16 + lo : readPairLeniently(c0, c1);
         *o++ = static_cast<char>(plainOf[x]);
     }
-    if (i < n) *o++ = static_cast<char>(plainOf[readPairLeniently(static_cast<char16_t>(chars[i]), -1)]);
+    if (i < n)
+        *o++ = static_cast<char>(plainOf[readPairLeniently(static_cast<char16_t>(chars[i]), -1)]);
     return out;
 }
 
@@ -64,7 +66,8 @@ QByteArray decipherChars(const Char* chars, qsizetype n, const std::array<std::u
 
 void setUpTables(DiaryState& state) {
     state.ENC_TABLE = entryCipherTable();
-    for (int i = 0; i < 256; ++i) state.DEC_TABLE[state.ENC_TABLE[i]] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        state.DEC_TABLE[state.ENC_TABLE[i]] = static_cast<std::uint8_t>(i);
 }
 
 QByteArray passwordField(std::int32_t passNo) {
@@ -108,7 +111,8 @@ QByteArray encipher(QByteArrayView plainRecord, std::int32_t passNo, const ByteT
 QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable& DEC_TABLE) {
     const int shift = shiftOf(passNo);
     std::array<std::uint8_t, 256> plainOf{};
-    for (int x = 0; x < 256; ++x) plainOf[x] = static_cast<std::uint8_t>((DEC_TABLE[x] - shift) & 0xFF);
+    for (int x = 0; x < 256; ++x)
+        plainOf[x] = static_cast<std::uint8_t>((DEC_TABLE[x] - shift) & 0xFF);
 
     bool ascii = true;
     for (char c : content)

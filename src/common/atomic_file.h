@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace velmora {
+
+// Replaces a file's content atomically: the content goes to a temporary file in the same folder,
+// every write is checked, the data is flushed to disk, and only then is the temporary renamed
+// over the old file and the folder flushed. A crash, a kill or a full disk at any point leaves
+// either the old content or the new one, whole.
+//
+// Written with POSIX calls on purpose: QSaveFile (Qt 6.4) commits a short write as success when
+// the disk fills up in the middle, leaving a truncated file in place of a whole one.
+//
+// A file that is replaced keeps its permissions; a new file gets `newFileMode`. On failure the
+// old file is untouched, no temporary is left behind, and *error holds the system's reason.
+bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
+                         unsigned newFileMode = 0600);
+
+}  // namespace velmora

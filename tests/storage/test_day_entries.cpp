@@ -1,0 +1,269 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/leading_number.h"
+#include "storage/day_entries.h"
+#include "storage/day_entry_texts.h"
+#include "storage/entry_codec.h"
+#include "support/fake_diary.h"
+
+using namespace velmora;
+using velmora::testing::FakeControls;
+using velmora::testing::FakePlatform;
+
+namespace {
+
+// One diary in a temporary working directory, driven without a window.
+struct Diary {
+    QTemporaryDir dir;
+    DiaryState state;
+    FakeControls controls;
+    FakePlatform platform;
+    DayFiles files{dir.path()};
+    DayEntries entries{state, controls, platform, files};
+
+    explicit Diary(QDate day = {2000, 5, 13}) {
+        QDir(dir.path()).mkdir("data");
+        setUpTables(state);
+        controls.monthView1Value = day;
+        // What the password box's change handler does in the window.
+        controls.onText2Change = [this](const QString& t) { state.PASS_NO = passwordNumber(t); };
+        entries.DATE_TO_FILE();
+    }
+    QString path(const QString& name = "000513.dia") const { return dir.path() + "/data/" + name; }
+    QByteArray fileBytes(const QString& name = "000513.dia") const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeEntry(const QString& text, qint32 pass, const QString& name = "000513.dia") {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(encipher(*plainRecord(pass, text), pass, state.ENC_TABLE));
+    }
+    void typePassword(const QString& t) { controls.Text2_setText(t); }
+};
+
+}  // namespace
+
+class TestDayEntries final : public QObject {
+    Q_OBJECT
+  private slots:
+    void dateToFile_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("dataFile");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("2000-05-13") << QDate(2000, 5, 13) << "DATA\\000513.dia"
+                                    << "2000/05/13";
+        QTest::newRow("1999-12-31") << QDate(1999, 12, 31) << "DATA\\991231.dia"
+                                    << "1999/12/31";
+        QTest::newRow("1979-01-01") << QDate(1979, 1, 1) << "DATA\\790101.dia"
+                                    << "1979/01/01";
+        QTest::newRow("2078-12-31") << QDate(2078, 12, 31) << "DATA\\781231.dia"
+                                    << "2078/12/31";
+        QTest::newRow("1978 reads as 2078") << QDate(1978, 1, 1) << "DATA\\780101.dia"
+                                            << "2078/01/01";
+        QTest::newRow("1950 shares 2050's file") << QDate(1950, 1, 1) << "DATA\\500101.dia"
+                                                 << "2050/01/01";
+    }
+    void dateToFile() {
+        QFETCH(QDate, date);
+        QFETCH(QString, dataFile);
+        QFETCH(QString, label);
+        Diary d(date);
+        QCOMPARE(d.state.DATA_FILE, dataFile);
+        QCOMPARE(d.controls.label6, label);
+    }
+
+    void saveThenLoadGivesTheEntryBack() {
+        Diary d;
+        d.typePassword("4321");
+        d.controls.text1 = QStringLiteral("今日は晴れ。\r\n散歩した。\r\n");
+        QVERIFY(d.entries.DATA_SAVE());
+        QCOMPARE(d.fileBytes(),
+                 encipher(*plainRecord(4321, d.controls.text1), 4321, d.state.ENC_TABLE));
+        QCOMPARE(d.controls.label5History, (QStringList{texts::kSaving, QString()}));
+        QCOMPARE(d.platform.pumps, 1);
+
+        d.controls.text1.clear();
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        QCOMPARE(d.controls.text1, QStringLiteral("今日は晴れ。\r\n散歩した。\r\n"));
+        QCOMPARE(d.controls.label4, QString("3"));
+        QCOMPARE(d.platform.count("prompt"), 0);  // the box holds the password
+        QCOMPARE(d.controls.label5, QString());
+    }
+
+    void emptyEntryRemovesItsDaysFile() {
+        Diary d;
+        d.writeEntry("old", 0);
+        d.controls.text1.clear();
+        QVERIFY(d.entries.DATA_SAVE());
+        QVERIFY(!QFileInfo::exists(d.path()));
+        QCOMPARE(d.controls.label5History, QStringList());  // nothing to show for a delete
+
+        d.controls.label4 = "7";
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::NoFile);
+        QCOMPARE(d.controls.label4, QString("1"));
+        QCOMPARE(d.platform.shown.size(), 0);
+    }
+
+    // Loading with an empty password box asks; the answer's first 8 characters count.
+    void promptAnswers_data() {
+        QTest::addColumn<qint32>("savedWith");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right") << 1234 << "1234"
+                               << "1234" << true;
+        QTest::newRow("leading zeros") << 1234 << "00001234"
+                                       << "1234" << true;
+        QTest::newRow("ninth character ignored") << 12345678 << "123456789"
+                                                 << "12345678" << true;
+        QTest::newRow("minus sign ignored") << 1234 << "-1234"
+                                            << "1234" << true;
+        QTest::newRow("empty answer opens an entry saved without password") << 0 << ""
+                                                                            << "" << true;
+        QTest::newRow("letters count as no password") << 0 << "abc"
+                                                      << "" << true;
+        QTest::newRow("wrong") << 1234 << "4321"
+                               << "4321" << false;
+        QTest::newRow("cancelled") << 1234 << ""
+                                   << "" << false;
+    }
+    void promptAnswers() {
+        QFETCH(qint32, savedWith);
+        QFETCH(QString, answer);
+        QFETCH(QString, boxAfter);
+        QFETCH(bool, opens);
+        Diary d;
+        d.writeEntry("secret", savedWith);
+        d.platform.promptAnswers << answer;
+        d.controls.text1 = "on screen";
+        const auto outcome = d.entries.DATA_LOAD();
+
+        QCOMPARE(d.platform.shown.first().kind, QString("prompt"));
+        QCOMPARE(d.platform.shown.first().text, texts::kPasswordPrompt);
+        QCOMPARE(d.platform.shown.first().title, texts::kPasswordPromptTitle);
+        QCOMPARE(d.controls.text2, boxAfter);
+        if (opens) {
+            QCOMPARE(outcome, DayEntries::LoadOutcome::Shown);
+            QCOMPARE(d.controls.text1, QString("secret"));
+            QCOMPARE(d.platform.ends, 0);
+        } else {
+            QCOMPARE(outcome, DayEntries::LoadOutcome::Ended);
+            QCOMPARE(d.platform.shown.last().text, texts::kWrongPassword);
+            QCOMPARE(d.platform.shown.last().title, texts::kWrongPasswordTitle);
+            QCOMPARE(d.platform.ends, 1);
+            QCOMPARE(d.controls.text1, QString("on screen"));  // nothing garbled is shown
+        }
+    }
+
+    void negativePasswordSavedEntryOpensAgain() {
+        // "-5" typed in the box is the password 5 everywhere, so the prompt's answer opens it.
+        Diary d;
+        d.typePassword("-5");
+        d.controls.text1 = "x";
+        QVERIFY(d.entries.DATA_SAVE());
+        Diary again;
+        QFile::copy(d.path(), again.path());
+        again.platform.promptAnswers << "-5";
+        QCOMPARE(again.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        QCOMPARE(again.controls.text1, QString("x"));
+    }
+
+    void damagedFilesEndWithTheWrongPasswordMessage_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("zero length") << QByteArray();
+        QTest::newRow("not hex") << QByteArray("hello world, this is not an entry");
+        QTest::newRow("too short for a field") << QByteArray("4242");
+    }
+    void damagedFilesEndWithTheWrongPasswordMessage() {
+        QFETCH(QByteArray, content);
+        Diary d;
+        QFile f(d.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        d.typePassword("1");
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Ended);
+        QCOMPARE(d.platform.ends, 1);
+    }
+
+    void unreadableFileIsReportedAndNeverOverwritten() {
+        Diary d;
+        QVERIFY(QDir(d.dir.path()).mkpath("data/000513.dia/inside"));
+        d.typePassword("1");
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Unreadable);
+        QCOMPARE(d.platform.shown.last().title, texts::kLoadErrorTitle);
+        QVERIFY(d.platform.shown.last().text.contains(QDir::toNativeSeparators(d.path())));
+        QCOMPARE(d.controls.label5, QString());
+
+        d.controls.text1.clear();  // an empty box must not delete what was never shown
+        QVERIFY(d.entries.DATA_SAVE());
+        QVERIFY(QFileInfo(d.path()).isDir());
+
+        d.controls.text1 = "typed later";
+        QVERIFY(!d.entries.DATA_SAVE());
+        QCOMPARE(d.platform.shown.last().title, texts::kSaveErrorTitle);
+        QVERIFY(QFileInfo::exists(d.path() + "/inside"));
+    }
+
+    void failedSaveIsReportedNotSucceeded() {
+        Diary d;
+        QDir(d.dir.path()).rmdir("data");
+        QFile plain(d.dir.path() + "/data");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        d.controls.text1 = "keep me";
+        QVERIFY(!d.entries.DATA_SAVE());
+        QCOMPARE(d.platform.count("message"), 1);
+        QCOMPARE(d.platform.shown.last().title, texts::kSaveErrorTitle);
+        QVERIFY(d.platform.shown.last().text.contains(QDir::toNativeSeparators(d.path())));
+        QCOMPARE(d.controls.text1, QString("keep me"));
+        QCOMPARE(d.controls.label5, QString());
+    }
+
+    void failedDeleteIsReported() {
+        Diary d;
+        QVERIFY(QDir(d.dir.path()).mkpath("data/000513.dia/inside"));
+        d.controls.text1.clear();
+        QVERIFY(!d.entries.DATA_SAVE());
+        QCOMPARE(d.platform.count("message"), 1);
+        QVERIFY(QFileInfo(d.path()).isDir());
+    }
+
+    void unencodableCharacterIsRefusedNotDropped() {
+        Diary d;
+        d.writeEntry("old entry", 0);
+        d.controls.text1 = QStringLiteral("晴れ😀");
+        QVERIFY(!d.entries.DATA_SAVE());
+        QVERIFY(d.platform.shown.last().text.contains(QStringLiteral("😀")));
+        QCOMPARE(d.fileBytes(), encipher(*plainRecord(0, u"old entry"), 0, d.state.ENC_TABLE));
+        QCOMPARE(d.controls.label5, QString());
+    }
+
+    void daySavedUnderTheNewPasswordAfterTheBoxChanged() {
+        Diary d;
+        d.typePassword("1111");
+        d.typePassword("2222");
+        d.controls.text1 = "x";
+        QVERIFY(d.entries.DATA_SAVE());
+        const auto readWith = [&](qint32 pass) {
+            return readPlainRecord(decipher(d.fileBytes(), pass, d.state.DEC_TABLE)).text;
+        };
+        QVERIFY(passwordTest(readWith(2222), 2222));
+        QVERIFY(!passwordTest(readWith(1111), 1111));
+        // Emptying the box saves with the field 00000000 and asks again on the next load.
+        d.typePassword("");
+        QVERIFY(d.entries.DATA_SAVE());
+        QCOMPARE(d.state.PASS_NO, 0);
+        d.platform.promptAnswers << "";
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        QCOMPARE(d.platform.count("prompt"), 1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDayEntries)
+#include "test_day_entries.moc"

@@ -1,0 +1,180 @@
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include "storage/day_files.h"
+
+using namespace velmora;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+// Limits the size of files this process may write, like a disk that fills up.
+class FileSizeLimit final {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+}  // namespace
+
+class TestDayFiles final : public QObject {
+    Q_OBJECT
+  private slots:
+    // Files copied from a system that ignores case must be found whatever their spelling.
+    void findsNamesWithoutRegardToCase_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("as created") << "data"
+                                    << "000513.dia";
+        QTest::newRow("upper folder") << "DATA"
+                                      << "000513.dia";
+        QTest::newRow("mixed folder, upper file") << "Data"
+                                                  << "000513.DIA";
+        QTest::newRow("mixed file") << "data"
+                                    << "000513.Dia";
+    }
+    void findsNamesWithoutRegardToCase() {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        const QString real = dir.path() + "/" + folder + "/" + file;
+        writeFile(real, "CONTENT");
+        DayFiles files(dir.path());
+        QCOMPARE(files.resolve("DATA\\000513.dia"), real);
+        QVERIFY(files.exists("DATA\\000513.dia"));
+        QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("CONTENT"));
+
+        // A save replaces that very file rather than writing a second one beside it.
+        QString error;
+        QVERIFY(files.write("DATA\\000513.dia", "NEW", &error));
+        QCOMPARE(readFile(real), QByteArray("NEW"));
+        QCOMPARE(QDir(dir.path() + "/" + folder).entryList(QDir::Files).size(), 1);
+    }
+
+    void newNamesAreLowerCaseInTheExistingFolder() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("DATA"));
+        DayFiles files(dir.path());
+        QString error;
+        QVERIFY(files.write("DATA\\991231.dia", "X", &error));
+        QVERIFY(QFileInfo::exists(dir.path() + "/DATA/991231.dia"));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/data"));
+    }
+
+    void seesAFileAddedAfterItLookedOnce() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("data"));
+        DayFiles files(dir.path());
+        QVERIFY(!files.exists("DATA\\000101.dia"));
+        writeFile(dir.path() + "/data/000101.DIA", "LATE");
+        QVERIFY(files.exists("DATA\\000101.dia"));
+    }
+
+    void writeIsPrivateAndLeavesNoTemporaryFile() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("data"));
+        DayFiles files(dir.path());
+        QString error;
+        QVERIFY2(files.write("DATA\\000513.dia", "AB", &error), qPrintable(error));
+        const QFileInfo info(dir.path() + "/data/000513.dia");
+        QCOMPARE(info.permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(QDir(dir.path() + "/data").entryList(QDir::Files), QStringList{"000513.dia"});
+    }
+
+    void failedWriteKeepsTheOldFileWhole() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("data"));
+        writeFile(dir.path() + "/data/000513.dia", "OLD");
+        DayFiles files(dir.path());
+        QString error;
+        {
+            // A file-size limit makes the disk "full" after 64 bytes, even for root.
+            FileSizeLimit limit(64);
+            QVERIFY(!files.write("DATA\\000513.dia", QByteArray(4096, 'A'), &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readFile(dir.path() + "/data/000513.dia"), QByteArray("OLD"));
+        QCOMPARE(QDir(dir.path() + "/data").entryList(QDir::Files), QStringList{"000513.dia"});
+        QVERIFY(files.write("DATA\\000513.dia", "NEW", &error));  // the fault gone, saving works
+        QCOMPARE(readFile(dir.path() + "/data/000513.dia"), QByteArray("NEW"));
+    }
+
+    void writeFailsWhenTheFolderIsAPlainFile() {
+        QTemporaryDir dir;
+        writeFile(dir.path() + "/data", "a plain file where the folder should be");
+        DayFiles files(dir.path());
+        QString error;
+        QVERIFY(!files.write("DATA\\000513.dia", "NEW", &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readFile(dir.path() + "/data"),
+                 QByteArray("a plain file where the folder should be"));
+    }
+
+    void readFailuresAreNotMistakenForMissingFiles() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("data/000513.dia"));
+        DayFiles files(dir.path());
+        const auto result = files.read("DATA\\000513.dia");
+        QCOMPARE(result.status, DayFiles::ReadStatus::Failed);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(files.read("DATA\\000514.dia").status, DayFiles::ReadStatus::Missing);
+    }
+
+    void removeReportsWhatItCouldNotDelete() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("data/000513.dia"));
+        writeFile(dir.path() + "/data/000514.dia", "X");
+        DayFiles files(dir.path());
+        QString error;
+        QVERIFY(!files.remove("DATA\\000513.dia", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(dir.path() + "/data/000513.dia").isDir());
+        QVERIFY(files.remove("DATA\\000514.dia", &error));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/data/000514.dia"));
+        QVERIFY(files.remove("DATA\\000515.dia", &error));  // already gone
+    }
+
+    void dayKeysComeFromNamesAlone() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Data"));
+        for (const char* name : {"000513.dia", "991231.DIA", "000514.dia.Xa1b2c", "notes.txt",
+                                 "12345.dia", "1234567.dia"})
+            writeFile(dir.path() + "/Data/" + name, "");
+        DayFiles files(dir.path());
+        QCOMPARE(files.dayKeys(), (QSet<QString>{"000513", "991231"}));
+        QCOMPARE(DayFiles(dir.path() + "/nowhere").dayKeys(), QSet<QString>());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDayFiles)
+#include "test_day_files.moc"
