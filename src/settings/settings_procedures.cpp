@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include "common/atomic_file.h"
 #include "common/leading_number.h"
 #include "settings/settings_format.h"
 #include "settings/settings_texts.h"
@@ -47,18 +47,10 @@ bool SettingsProcedures::SAVE_INI() {
         formatSettings(state_.FONT_SIZE, static_cast<float>(controls_.Form1_outerWidth()),
                        static_cast<float>(controls_.Form1_outerHeight()));
 
-    // QSaveFile writes beside the old file, flushes, and renames over it, so a failure at any
-    // point leaves the previous settings as they were.
-    QSaveFile file(path_);
+    // Written beside the old file, flushed, and renamed over it, so a failure at any point
+    // leaves the previous settings as they were. The settings hold nothing private.
     QString reason;
-    if (!file.open(QIODevice::WriteOnly))
-        reason = file.errorString();
-    else if (file.write(content) != content.size())
-        reason = file.errorString();
-    else if (!file.commit())
-        reason = file.errorString();
-    else
-        return true;
+    if (writeFileAtomically(path_, content, &reason, 0644)) return true;
 
     platform_.messageBox(texts::kSettingsSaveFailed.arg(QDir::toNativeSeparators(path_), reason),
                          texts::kSettingsSaveErrorTitle);

@@ -7,6 +7,7 @@
 #include "common/diary_state.h"
 #include "settings/settings_procedures.h"
 #include "support/fake_diary.h"
+#include "support/file_size_limit.h"
 
 using namespace velmora;
 using velmora::testing::FakeControls;
@@ -233,6 +234,27 @@ class TestSettingsProcedures final : public QObject {
         QCOMPARE(starting.controls.text1FontSize, 100);
         QCOMPARE(starting.controls.outerWidth, 12345.75);
         QCOMPARE(starting.controls.outerHeight, 7001.5);
+    }
+
+    // A disk that fills up in the middle of the write must not leave a cut-off file behind
+    // that reports success.
+    void fullDiskKeepsTheOldSettingsWhole() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("velmora.ini");
+        writeFile(path, " 12\r\n 9000\r\n 6500\r\n");
+        Diary diary(dir.path());
+        diary.state.FONT_SIZE = 100;
+        diary.controls.outerWidth = 12345.5;
+        diary.controls.outerHeight = 7000;
+        {
+            velmora::testing::FileSizeLimit limit(8);
+            QVERIFY(!diary.settings.SAVE_INI());
+        }
+        QCOMPARE(diary.platform.count("message"), 1);
+        QCOMPARE(readFile(path), QByteArray(" 12\r\n 9000\r\n 6500\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"velmora.ini"});
     }
 
     void saveFailureIsReported_data() {
