@@ -1,5 +1,8 @@
 #include "common/leading_number.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +13,14 @@ namespace velmora {
 namespace {
 bool isIgnored(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The program's QCoreApplication adopts the user's locale, and under a German or French one plain
+// strtod takes "," for the decimal point and stops at ".": "13.5" would be the password 13, not
+// 14. The diary's numbers always use ".", so they are converted in the C locale.
+locale_t cNumericLocale() {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
 }  // namespace
 
 double leadingNumber(QStringView text) {
@@ -38,7 +49,7 @@ double leadingNumber(QStringView text) {
     }
     if (!seenDigit) return 0.0;
     // strtod would accept "1e5" and "0x10"; the string built above holds neither.
-    return std::strtod(number.c_str(), nullptr);
+    return strtod_l(number.c_str(), nullptr, cNumericLocale());
 }
 
 std::int32_t roundHalfEvenToInt32(double value) {

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "common/leading_number.h"
+#include "support/comma_decimal_locale.h"
 
 using namespace velmora;
 
@@ -34,6 +35,15 @@ class TestLeadingNumber final : public QObject {
         QTest::newRow("leading zeros") << "00012" << 12.0;
     }
     void leadingNumber() {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(velmora::leadingNumber(text), expected);
+    }
+    // The program runs in the user's locale; one with a decimal comma must read every text alike.
+    void leadingNumberUnderDecimalComma_data() { leadingNumber_data(); }
+    void leadingNumberUnderDecimalComma() {
+        const testing::CommaDecimalLocale locale;
+        if (!locale.active()) QSKIP(qPrintable(locale.reason()));
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(velmora::leadingNumber(text), expected);
