@@ -1,0 +1,78 @@
+// Any entry the text box can hold comes back from its file exactly, behind its own password
+// only.
+//
+// Input: 4 bytes of password, then CP932 bytes. They are decoded into a text and its line breaks
+// are brought into CR LF form, as the entry box hands its text over.
+
+#include <QByteArray>
+#include <QString>
+#include <limits>
+
+#include "common/cp932.h"
+#include "common/diary_state.h"
+#include "common/line_breaks.h"
+#include "fuzz_support.h"
+#include "storage/entry_codec.h"
+
+using namespace velmora;
+
+namespace {
+
+const DiaryState& tables() {
+    static const DiaryState state = [] {
+        DiaryState s;
+        setUpTables(s);
+        return s;
+    }();
+    return state;
+}
+
+JoinedRecord readBack(const QByteArray& content, std::int32_t passNo) {
+    return readPlainRecord(decipher(content, passNo, tables().DEC_TABLE));
+}
+
+bool isUpperHex(const QByteArray& content) {
+    for (char c : content)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::InputBytes input(data, size);
+    const auto passNo = input.take<std::int32_t>();
+    const auto k = input.take<std::int16_t>();
+    const QString text = toCrLf(
+        cp932::decode(QByteArrayView(input.rest(), static_cast<qsizetype>(input.restSize()))));
+
+    const auto record = plainRecord(passNo, text);
+    if (!record) return 0;  // a character CP932 cannot hold; the save refuses it
+    const QByteArray content = encipher(*record, passNo, tables().ENC_TABLE);
+    VELMORA_FUZZ_CHECK(content.size() == 2 * record->size());
+    VELMORA_FUZZ_CHECK(isUpperHex(content));
+
+    // Read with its own password: the test passes and the entry is exactly the text.
+    const JoinedRecord back = readBack(content, passNo);
+    VELMORA_FUZZ_CHECK(passwordTest(back.text, passNo));
+    VELMORA_FUZZ_CHECK(entryTextOf(back) == text);
+    VELMORA_FUZZ_CHECK(back.lineCount == text.count(u"\r\n") + 1);
+
+    // A password one higher shifts every byte by one and can never pass: each digit of the
+    // field turns into its predecessor, which the next password's field never is.
+    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(passNo) + 1u);
+    VELMORA_FUZZ_CHECK(!passwordTest(readBack(content, next).text, next));
+
+    // A password that differs by a multiple of 256 deciphers every byte alike; only the field
+    // tells the two apart, and the pairs of the text itself are the same.
+    const std::int64_t other = std::int64_t(passNo) + 256 * std::int64_t(k == 0 ? 1 : k);
+    if (other >= std::numeric_limits<std::int32_t>::min() &&
+        other <= std::numeric_limits<std::int32_t>::max()) {
+        const auto q = static_cast<std::int32_t>(other);
+        const bool sameField = passwordField(q) == passwordField(passNo);
+        VELMORA_FUZZ_CHECK(passwordTest(readBack(content, q).text, q) == sameField);
+        const QByteArray otherContent = encipher(*plainRecord(q, text), q, tables().ENC_TABLE);
+        VELMORA_FUZZ_CHECK(otherContent.mid(16) == content.mid(16));
+    }
+    return 0;
+}
