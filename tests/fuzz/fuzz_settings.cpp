@@ -4,12 +4,19 @@
 // written and read back.
 
 #include <QByteArray>
+#include <clocale>
 #include <cmath>
 
 #include "fuzz_support.h"
 #include "settings/settings_format.h"
 
 using namespace velmora;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The program's QCoreApplication adopts the user's locale; so does this.
+    std::setlocale(LC_ALL, "");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the diary with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (or
+# $VELMORA_ASAN_BUILD_DIR) and runs its unit, window and fault tests there. The end-to-end
+# journeys in tests/e2e are left out: under the sanitizers they take too long for CI.
+# Any report of a sanitizer fails the test that triggered it.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
+jobs=$(nproc)
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
+    -DVELMORA_BUILD_BENCH=OFF && cmake --build "$build" --parallel "$jobs"; } >"$build/build.log" 2>&1; then
+    tail -n 60 "$build/build.log"
+    echo "the sanitizer build failed; log in $build/build.log"
+    exit 1
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for dir in "$build"/tests/*/; do
+    name=$(basename "$dir")
+    [[ "$name" == e2e ]] && continue
+    [[ -f "$dir/CTestTestfile.cmake" ]] || continue
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 900 || status=1
+done
+exit $status
