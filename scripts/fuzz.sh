@@ -32,6 +32,7 @@ fuzz_env=()
 if locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     fuzz_env=(LC_ALL=de_DE.UTF-8)
 elif command -v localedef >/dev/null && [[ -e /usr/share/i18n/locales/de_DE ]]; then
+    mkdir -p "$build/locale"
     [[ -d "$build/locale/de_DE.UTF-8" ]] ||
         localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8" >/dev/null 2>&1 || true
     [[ -d "$build/locale/de_DE.UTF-8" ]] && fuzz_env=(LOCPATH="$build/locale" LC_ALL=de_DE.UTF-8)
