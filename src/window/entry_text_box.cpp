@@ -1,0 +1,147 @@
+#include "window/entry_text_box.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "common/line_breaks.h"
+#include "window/cp932_input_screen.h"
+
+namespace velmora {
+
+EntryTextBox::EntryTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this, &EntryTextBox::noteChange);
+}
+
+QString EntryTextBox::crlfText() {
+    commitComposition();
+    screenEdits();
+    // The raw text keeps every character as typed (toPlainText would turn a non-breaking space
+    // into a blank); its paragraph separators become CR LF.
+    return toCrLf(document()->toRawText());
+}
+
+void EntryTextBox::setCrlfText(const QString& crlfText) {
+    if (!composing_.isEmpty()) {
+        composing_.clear();
+        QGuiApplication::inputMethod()->reset();
+    }
+    editedFrom_ = editedTo_ = -1;
+    QScopedValueRollback guard(settingText_, true);
+    setPlainText(fromCrLf(crlfText));
+}
+
+void EntryTextBox::commitComposition() {
+    if (composing_.isEmpty()) return;
+    QGuiApplication::inputMethod()->commit();
+    if (composing_.isEmpty()) return;
+    // No input method took the request (none is running, or it ignores commit requests): commit
+    // the text it showed as it stands, and let it forget the composition.
+    QInputMethodEvent commit;
+    commit.setCommitString(composing_);
+    QCoreApplication::sendEvent(this, &commit);
+    composing_.clear();
+    QGuiApplication::inputMethod()->reset();
+}
+
+void EntryTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    QPlainTextEdit::inputMethodEvent(event);
+    // Every input method event gives the whole text being composed; an empty one ends it.
+    composing_ = event->preeditString();
+}
+
+bool EntryTextBox::event(QEvent* event) {
+    bool handled = false;
+    {
+        QScopedValueRollback depth(eventDepth_, eventDepth_ + 1);
+        handled = QPlainTextEdit::event(event);
+    }
+    if (eventDepth_ == 0) screenEdits();
+    return handled;
+}
+
+bool EntryTextBox::viewportEvent(QEvent* event) {
+    // Mouse edits arrive here: drops, middle-button pastes and the context menu's actions.
+    bool handled = false;
+    {
+        QScopedValueRollback depth(eventDepth_, eventDepth_ + 1);
+        handled = QPlainTextEdit::viewportEvent(event);
+    }
+    if (eventDepth_ == 0) screenEdits();
+    return handled;
+}
+
+void EntryTextBox::noteChange(int position, int charsRemoved, int charsAdded) {
+    if (settingText_) return;
+    const int end = position + charsAdded;
+    if (editedFrom_ < 0) {
+        editedFrom_ = position;
+        editedTo_ = end;
+    } else {
+        // Keep one range covering every edit so far; text already screened may be screened again.
+        if (editedTo_ > position)
+            editedTo_ = std::max(position, editedTo_ + charsAdded - charsRemoved);
+        editedFrom_ = std::min(editedFrom_, position);
+        editedTo_ = std::max(editedTo_, end);
+    }
+    // Edits that come in outside an event of this box (a slot calling insertPlainText) are
+    // screened as soon as control returns to the event loop. The document must not be changed
+    // from within its own change signal.
+    if (eventDepth_ == 0 && !screenQueued_) {
+        screenQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                screenQueued_ = false;
+                screenEdits();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void EntryTextBox::screenEdits() {
+    if (editedFrom_ < 0) return;
+    const int last = document()->characterCount() - 1;  // the final paragraph mark is no text
+    const int from = std::clamp(editedFrom_, 0, last);
+    const int to = std::clamp(editedTo_, from, last);
+    editedFrom_ = editedTo_ = -1;
+    if (from == to) return;
+
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString added = range.selectedText();
+    const ScreenedInput screened = screenForCp932(added);
+
+    if (screened.text != added) {
+        // Replace only the part that differs, so a long paste with one bad character stays cheap
+        // and the caret keeps its place.
+        qsizetype head = 0;
+        const qsizetype shorter = std::min(added.size(), screened.text.size());
+        while (head < shorter && added[head] == screened.text[head]) ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head &&
+               added[added.size() - 1 - tail] == screened.text[screened.text.size() - 1 - tail])
+            ++tail;
+        QTextCursor fix(document());
+        fix.setPosition(from + static_cast<int>(head));
+        fix.setPosition(from + static_cast<int>(added.size() - tail), QTextCursor::KeepAnchor);
+        QScopedValueRollback guard(settingText_, true);
+        // One undo step with the edit it corrects: undoing it never brings the character back.
+        fix.joinPreviousEditBlock();
+        fix.insertText(screened.text.mid(head, screened.text.size() - head - tail));
+        fix.endEditBlock();
+    }
+    if (!screened.refused.isEmpty()) emit charactersRefused(screened.refused);
+}
+
+}  // namespace velmora

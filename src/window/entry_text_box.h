@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace velmora {
+
+// The entry box Text1: no scroll bars, lines wrapped at its right edge, the text scrolling with
+// the caret, Enter for a line break and Tab to move the focus. It holds only what the entry
+// file can hold: what the user types, pastes or drops is screened for the Japanese code page
+// as soon as it is in, within the same undo step.
+class EntryTextBox final : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit EntryTextBox(QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(EntryTextBox)
+
+    // The entry with CR LF line breaks. Text that an input method is still composing is
+    // committed first: what is saved is what the user sees.
+    QString crlfText();
+    // Shows an entry given with CR LF line breaks. It came from an entry file, so it is not
+    // screened again, and it starts a new undo history.
+    void setCrlfText(const QString& crlfText);
+
+    void commitComposition();
+    bool isComposing() const { return !composing_.isEmpty(); }
+
+signals:
+    // Characters that were taken out of an edit, each once.
+    void charactersRefused(const QString& characters);
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void noteChange(int position, int charsRemoved, int charsAdded);
+    void screenEdits();
+
+    bool settingText_ = false;
+    bool screenQueued_ = false;
+    int eventDepth_ = 0;
+    // The document range that edits have touched since the last screening; -1 when none.
+    int editedFrom_ = -1;
+    int editedTo_ = -1;
+    QString composing_;
+};
+
+}  // namespace velmora

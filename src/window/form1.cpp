@@ -1,0 +1,507 @@
+#include "window/form1.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "common/leading_number.h"
+#include "storage/entry_codec.h"
+#include "window/caption_fit.h"
+#include "window/cp932_input_screen.h"
+#include "window/data_folder.h"
+#include "window/entry_text_box.h"
+#include "window/exit_codes.h"
+#include "window/form1_layout.h"
+#include "window/month_view.h"
+#include "window/password_style.h"
+#include "window/window_texts.h"
+
+// The icon lives in this static library; without this its resources would not be linked in.
+static void initWindowResources() { Q_INIT_RESOURCE(velmora); }
+
+namespace velmora {
+
+namespace {
+
+using layout::toPixels;
+
+constexpr int kPasswordLength = 8;
+
+// The day an entry file's key (yymmdd) belongs to within the calendar's range.
+QDate dayOfKey(const QString& key) {
+    const int yy = key.mid(0, 2).toInt();
+    return QDate(yy >= 79 ? 1900 + yy : 2000 + yy, key.mid(2, 2).toInt(), key.mid(4, 2).toInt());
+}
+
+// The first `count` characters of a text; a character outside the BMP counts as one and is
+// never cut in half.
+QString firstCharacters(const QString& text, int count) {
+    qsizetype end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n) {
+        end +=
+            (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate())
+                ? 2
+                : 1;
+    }
+    return text.left(end);
+}
+
+int characterCount(const QString& text) {
+    return static_cast<int>(text.size()) -
+           static_cast<int>(
+               std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); }));
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const layout::TwipRect& at,
+                  const QString& caption = QString()) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(toPixels(at));
+    return label;
+}
+
+// The frame and indent a label draws around its text.
+int labelChrome(const QLabel& label) {
+    return 2 * label.frameWidth() + std::max(0, label.indent()) + 1;
+}
+
+}  // namespace
+
+Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
+    : QWidget(parent),
+      platform_(platform),
+      files_(workingDirectory),
+      entries_(state_, *this, platform_, files_),
+      settings_(state_, *this, platform_, workingDirectory) {
+    initWindowResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(texts::kWindowCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.png")));
+    setFont(layout::windowFont());
+    resize(toPixels(layout::kInnerWidth), toPixels(layout::kInnerHeight));
+    createControls();
+    fitCaptions();
+    updateMinimumSize();
+    layOutText1();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+    // Created in the order the Tab key moves through them.
+    Text1 = new EntryTextBox(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(toPixels(layout::kText1));
+    connect(Text1, &EntryTextBox::charactersRefused, this, &Form1::showRefusedCharacters);
+
+    MonthView1 = new MonthView(this);
+    MonthView1->setObjectName(QStringLiteral("MonthView1"));
+    MonthView1->setGeometry(toPixels(layout::kMonthView1));
+    connect(MonthView1, &MonthView::dateClicked, this, &Form1::MonthView1_DateClick);
+
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(toPixels(layout::kText2));
+    maskWithAsterisks(*Text2);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+
+    Text3 = new QLineEdit(texts::kFontSizeDesignText, this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setGeometry(toPixels(layout::kText3));
+    Text3->installEventFilter(this);
+
+    setTabOrder(Text1, MonthView1);
+    setTabOrder(MonthView1, Text2);
+    setTabOrder(Text2, Text3);
+
+    Label6 = makeLabel(this, "Label6", layout::kLabel6);
+    Label6->setFont(layout::dateLabelFont());
+    Label1 = makeLabel(this, "Label1", layout::kLabel1, texts::kPasswordLabel);
+    Label2 = makeLabel(this, "Label2", layout::kLabel2, texts::kFontSizeLabel);
+    Label3 = makeLabel(this, "Label3", layout::kLabel3, texts::kLineCountLabel);
+    Label4 = makeLabel(this, "Label4", layout::kLabel4);
+    Label4->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label4->setLineWidth(1);
+    Label4->setIndent(2);
+    Label5 = makeLabel(this, "Label5", layout::kLabel5);
+    Label5->setFont(layout::statusLineFont());
+    QPalette blue = Label5->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    Label5->setPalette(blue);
+
+    Text1->setFocus();
+}
+
+void Form1::fitCaptions() {
+    // The captions were drawn for "ＭＳ Ｐゴシック"; the face standing in for it may be wider.
+    // Each label may grow into the free space beside it that no control uses; only where that
+    // is not enough does its font get smaller.
+    const int calendarLeft = toPixels(layout::kMonthView1.left);
+    auto apply = [](QLabel* label, const CaptionFit& fit) {
+        label->setGeometry(fit.geometry);
+        label->setFont(fit.font);
+    };
+    // The date label was drawn reaching a pixel into Text1; it keeps a small gap instead.
+    QRect dateLabel = Label6->geometry();
+    dateLabel.setRight(std::min(dateLabel.right(), toPixels(layout::kText1.left) - 5));
+    const QFont dateFont = Label6->font();
+    apply(Label6, fitCaption(dateFont, dateLabel,
+                             {widestDigits(dateFont, QStringLiteral("19##/##/##")),
+                              widestDigits(dateFont, QStringLiteral("20##/##/##"))},
+                             labelChrome(*Label6), GrowSide::Left, calendarLeft));
+    apply(Label5,
+          fitCaption(Label5->font(), Label5->geometry(),
+                     {QStringLiteral("Ｓａｖｉｎｇ．．．"), QStringLiteral("Ｌｏａｄｉｎｇ．．．")},
+                     labelChrome(*Label5), GrowSide::Left, 0));
+    // These were drawn reaching a pixel under the box they name; they end where it begins.
+    const std::pair<QLabel*, QWidget*> namedBoxes[] = {
+        {Label1, Text2}, {Label2, Text3}, {Label3, Label4}};
+    for (const auto& [label, box] : namedBoxes) {
+        QRect at = label->geometry();
+        at.setRight(std::min(at.right(), box->geometry().left() - 1));
+        apply(label, fitCaption(label->font(), at, {label->text()}, labelChrome(*label),
+                                GrowSide::Left, 0));
+    }
+    // Label4 is fitted to each line count as it is set.
+    label4Design_ = Label4->geometry();
+    label4Font_ = Label4->font();
+}
+
+// ---- Startup, day change and close ----
+
+bool Form1::Form_Load() {
+    setUpTables(state_);
+    const QDate today = platform_.today();
+    MonthView1->setToday(today);
+    MonthView1->setSelectedDate(today);  // no date click: that comes from the mouse alone
+
+    if (!prepareDataFolder()) {
+        exitCode_ = exit_codes::kDataFolderUnusable;
+        return false;
+    }
+    whileBusy([this] {
+        entries_.DATE_TO_FILE();
+        shownDay_ = MonthView1_Value();
+        if (entries_.DATA_LOAD() == DayEntries::LoadOutcome::Ended) {
+            endRun();
+            return;
+        }
+        settings_.LOAD_INI();
+        markDaysWithEntries();
+    });
+    return !ended_;
+}
+
+void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {
+    if (ended_) return;
+    whileBusy([this] {
+        const QDate leftDay = shownDay_;
+        const QString leftFile = state_.DATA_FILE;
+        const bool saved = entries_.DATA_SAVE();
+        MonthView1->setHasEntry(leftDay, files_.exists(leftFile));
+        if (!saved) {
+            // The entry stays on screen under its own day; the calendar goes back to it.
+            MonthView1->setSelectedDate(leftDay);
+            return;
+        }
+        entries_.DATE_TO_FILE();
+        shownDay_ = MonthView1_Value();
+        Text1_setText(QString());
+        if (entries_.DATA_LOAD() == DayEntries::LoadOutcome::Ended) endRun();
+    });
+}
+
+bool Form1::Form_Unload() {
+    bool closing = true;
+    unloading_ = true;
+    whileBusy([&] {
+        if (!entries_.DATA_SAVE() &&
+            !platform_.askYesNo(texts::kCloseUnsaved, texts::kCloseUnsavedTitle)) {
+            closing = false;
+            return;
+        }
+        // A settings file that cannot be written has been reported; closing goes on.
+        settings_.SAVE_INI();
+    });
+    unloading_ = false;
+    unloaded_ = closing;
+    return closing;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (ended_ || unloaded_) {
+        event->accept();
+        return;
+    }
+    if (busy_) {
+        // Closing in the middle of a save or a load would save a half-changed day. The close
+        // runs once the procedure is done, unless it is the close already being handled.
+        if (!unloading_) closeDeferred_ = true;
+        event->ignore();
+        return;
+    }
+    if (Form_Unload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+template <typename Work>
+void Form1::whileBusy(Work&& work) {
+    const bool outermost = !busy_;
+    busy_ = true;
+    work();
+    if (!outermost) return;
+    busy_ = false;
+    if (closeDeferred_) {
+        closeDeferred_ = false;
+        if (!ended_ && !unloaded_) close();
+    }
+}
+
+void Form1::endRun() {
+    ended_ = true;
+    exitCode_ = exit_codes::kWrongPassword;
+}
+
+bool Form1::prepareDataFolder() {
+    const QString path = files_.resolve(QStringLiteral("DATA"));
+    switch (dataFolderState(path)) {
+        case DataFolderState::Present:
+            return true;
+        case DataFolderState::NotAFolder:
+            platform_.messageBox(texts::kDataFolderIsFile.arg(QDir::toNativeSeparators(path)),
+                                 texts::kDataFolderUnusableTitle);
+            return false;
+        case DataFolderState::Missing:
+            break;
+    }
+    platform_.messageBox(texts::kNoDataFolder, texts::kNoDataFolderTitle);
+    QString reason;
+    if (createDataFolder(path, &reason)) return true;
+    platform_.messageBox(texts::kDataFolderNotCreated.arg(QDir::toNativeSeparators(path), reason),
+                         texts::kDataFolderUnusableTitle);
+    return false;
+}
+
+void Form1::markDaysWithEntries() {
+    for (const QString& key : files_.dayKeys()) MonthView1->setHasEntry(dayOfKey(key), true);
+}
+
+void Form1::showRefusedCharacters(const QString& characters) {
+    platform_.messageBox(texts::kRefusedCharacters.arg(describeCharacters(characters)),
+                         texts::kRefusedCharactersTitle);
+}
+
+// ---- The password box and the font-size box ----
+
+void Form1::Text2_Change() {
+    const QString text = Text2->text();
+    if (characterCount(text) > kPasswordLength) {
+        const int caret = Text2->cursorPosition();
+        const QString kept = firstCharacters(text, kPasswordLength);
+        Text2->setText(kept);  // raises this handler once more, which finds nothing to cut
+        Text2->setCursorPosition(std::min(caret, static_cast<int>(kept.size())));
+    }
+    state_.PASS_NO = passwordNumber(Text2->text());
+}
+
+void Form1::Text3_LostFocus() {
+    const double v = leadingNumber(Text3->text());
+    if (v > 48 || v == 0) return;
+    // Below half a point, or negative, is no font size; the box keeps its text and nothing
+    // changes, as for a value above 48.
+    const std::int32_t points = roundHalfEvenToInt32(v);
+    if (points < 1) return;
+    state_.FONT_SIZE = static_cast<std::uint8_t>(points);
+    Text1_setFontSize(state_.FONT_SIZE);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text3 && event->type() == QEvent::FocusOut) {
+        // A context menu or another application taking the focus for a while is no leaving of
+        // the box: the focus comes back to it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !ended_)
+            Text3_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Size ----
+
+QSize Form1::frameExtent() const {
+    // Before the window manager has framed the window (before it is first shown, or on a
+    // platform without frames) the frame geometry is the geometry.
+    const QRect outer = frameGeometry();
+    return {outer.width() - width(), outer.height() - height()};
+}
+
+QSize Form1::availableOuterPixels() const {
+    const QScreen* s = screen();
+    return s ? s->availableGeometry().size() : QSize(1 << 16, 1 << 16);
+}
+
+double Form1::Form1_outerWidth() const {
+    return static_cast<double>(frameGeometry().width()) * layout::kTwipsPerPixel;
+}
+
+double Form1::Form1_outerHeight() const {
+    return static_cast<double>(frameGeometry().height()) * layout::kTwipsPerPixel;
+}
+
+namespace {
+
+// A settings file may hold any number: the window stays between its minimum and the screen.
+// Pixels are rounded up, so that the minimum in twips is always reached.
+int outerPixels(double twips, int minimumTwips, int availablePixels) {
+    const double minimum = std::ceil(static_cast<double>(minimumTwips) / layout::kTwipsPerPixel);
+    const double maximum = std::max(minimum, static_cast<double>(availablePixels));
+    return static_cast<int>(
+        std::clamp(std::ceil(twips / layout::kTwipsPerPixel), minimum, maximum));
+}
+
+}  // namespace
+
+void Form1::Form1_setOuterWidth(double twips) {
+    if (std::isnan(twips)) return;
+    const int outer = outerPixels(twips, layout::kMinOuterWidth, availableOuterPixels().width());
+    resize(outer - frameExtent().width(), height());
+    Form_Resize();
+}
+
+void Form1::Form1_setOuterHeight(double twips) {
+    if (std::isnan(twips)) return;
+    const int outer = outerPixels(twips, layout::kMinOuterHeight, availableOuterPixels().height());
+    resize(width(), outer - frameExtent().height());
+    Form_Resize();
+}
+
+void Form1::Form_Resize() {
+    // A minimised window cannot be sized; it comes back with the size it had. A maximised one
+    // has the size the screen gives it.
+    if (isMinimized()) return;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (Form1_outerWidth() < layout::kMinOuterWidth)
+            Form1_setOuterWidth(layout::kMinOuterWidth);
+        if (Form1_outerHeight() < layout::kMinOuterHeight)
+            Form1_setOuterHeight(layout::kMinOuterHeight);
+    }
+    layOutText1();
+}
+
+void Form1::layOutText1() {
+    const QRect designed = toPixels(layout::kText1);
+    int w = toPixels(Form1_outerWidth() - layout::kText1WidthAllowance);
+    int h = toPixels(Form1_outerHeight() - layout::kText1HeightAllowance);
+    // A frame thicker than the one the window was drawn with would push Text1 past the inner
+    // area's edge; it keeps the distance it was drawn with instead.
+    w = std::min(w, width() - toPixels(layout::kText1RightMargin) - designed.left());
+    h = std::min(h, height() - toPixels(layout::kText1BottomMargin) - designed.top());
+    Text1->setGeometry(designed.left(), designed.top(), std::max(w, 1), std::max(h, 1));
+}
+
+void Form1::updateMinimumSize() {
+    // Lets the window manager stop a drag at the minimum instead of the window snapping back.
+    const QSize frame = frameExtent();
+    setMinimumSize(outerPixels(0, layout::kMinOuterWidth, 0) - frame.width(),
+                   outerPixels(0, layout::kMinOuterHeight, 0) - frame.height());
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    adoptFrame();
+    Form_Resize();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    centreOnScreen();
+}
+
+bool Form1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+            adoptFrame();
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+void Form1::adoptFrame() {
+    // The outer size was set before the frame was known, as if the frame were nothing. Once the
+    // window manager has framed the window, the frame is taken out of the inner size, so that
+    // the outer size is the one asked for and does not grow by a frame at every start.
+    if (frameAdopted_ || !isVisible()) return;
+    const QSize frame = frameExtent();
+    if (frame.isNull()) return;
+    frameAdopted_ = true;
+    updateMinimumSize();
+    if (windowState() == Qt::WindowNoState) {
+        resize(width() - frame.width(), height() - frame.height());
+        centreOnScreen();
+    }
+    Form_Resize();
+}
+
+void Form1::centreOnScreen() {
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+// ---- The controls as the procedures see them ----
+
+QDate Form1::MonthView1_Value() const { return MonthView1->selectedDate(); }
+
+QString Form1::Text1_text() { return Text1->crlfText(); }
+
+void Form1::Text1_setText(const QString& crlfText) { Text1->setCrlfText(crlfText); }
+
+void Form1::Text1_setFontSize(int points) {
+    if (points < 1) return;  // no font has that size; the text keeps the one it has
+    QFont font = Text1->font();
+    font.setPointSize(points);
+    Text1->setFont(font);
+}
+
+QString Form1::Text2_text() const { return Text2->text(); }
+
+void Form1::Text2_setText(const QString& text) { Text2->setText(text); }
+
+void Form1::Text3_setText(const QString& text) { Text3->setText(text); }
+
+void Form1::Label4_setCaption(const QString& caption) {
+    // A long entry can count more lines than the box was drawn for; it widens towards Text1.
+    const int limit = toPixels(layout::kText1.left) - 4;
+    const CaptionFit fit = fitCaption(label4Font_, label4Design_, {caption}, labelChrome(*Label4),
+                                      GrowSide::Right, limit);
+    Label4->setGeometry(fit.geometry);
+    Label4->setFont(fit.font);
+    Label4->setText(caption);
+}
+
+void Form1::Label5_setCaption(const QString& caption) { Label5->setText(caption); }
+
+void Form1::Label6_setCaption(const QString& caption) { Label6->setText(caption); }
+
+}  // namespace velmora

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include "common/diary_controls.h"
+#include "common/diary_platform.h"
+#include "common/diary_state.h"
+#include "settings/settings_procedures.h"
+#include "storage/day_entries.h"
+#include "storage/day_files.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace velmora {
+
+class EntryTextBox;
+class MonthView;
+
+// The diary window: the calendar, the entry box, the password and font-size boxes, the line
+// count, the date label and the status line. It owns the diary state for the whole run, and its
+// handlers call the entry and settings procedures, which reach the controls through
+// DiaryControls.
+class Form1 final : public QWidget, public DiaryControls {
+    Q_OBJECT
+public:
+    // Builds the window; nothing is read, written or shown until Form_Load.
+    Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent = nullptr);
+    ~Form1() override;
+    Q_DISABLE_COPY_MOVE(Form1)
+
+    // Prepares the run and loads today's entry, before the window is shown. False when the
+    // program must end instead; exitCode() then tells why.
+    bool Form_Load();
+    int exitCode() const { return exitCode_; }
+    // A wrong password ended the program: from then on no handler runs, not even on closing.
+    bool hasEnded() const { return ended_; }
+
+    const DiaryState& state() const { return state_; }
+
+    // DiaryControls
+    QDate MonthView1_Value() const override;
+    QString Text1_text() override;
+    void Text1_setText(const QString& crlfText) override;
+    void Text1_setFontSize(int points) override;
+    QString Text2_text() const override;
+    void Text2_setText(const QString& text) override;
+    void Text3_setText(const QString& text) override;
+    void Label4_setCaption(const QString& caption) override;
+    void Label5_setCaption(const QString& caption) override;
+    void Label6_setCaption(const QString& caption) override;
+    double Form1_outerWidth() const override;
+    double Form1_outerHeight() const override;
+    void Form1_setOuterWidth(double twips) override;
+    void Form1_setOuterHeight(double twips) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MonthView1_DateClick(QDate DateClicked);
+    // False when the user chose to keep the window open after a failed save.
+    bool Form_Unload();
+    void Form_Resize();
+    void Text2_Change();
+    void Text3_LostFocus();
+
+    void createControls();
+    void fitCaptions();
+    bool prepareDataFolder();
+    void markDaysWithEntries();
+    void endRun();
+    void layOutText1();
+    void updateMinimumSize();
+    void adoptFrame();
+    void centreOnScreen();
+    QSize frameExtent() const;
+    QSize availableOuterPixels() const;
+    void showRefusedCharacters(const QString& characters);
+    template <typename Work>
+    void whileBusy(Work&& work);
+
+    DiaryPlatform& platform_;
+    DiaryState state_;
+    DayFiles files_;
+    DayEntries entries_;
+    SettingsProcedures settings_;
+
+    EntryTextBox* Text1 = nullptr;
+    MonthView* MonthView1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QRect label4Design_;
+    QFont label4Font_;
+
+    // The day whose entry is on screen: the one DATE_TO_FILE last took.
+    QDate shownDay_;
+    int exitCode_ = 0;
+    bool ended_ = false;
+    bool unloaded_ = false;
+    // A save or a load is under way. The event pump inside it may deliver the window's close;
+    // that close waits until the procedure is done.
+    bool busy_ = false;
+    bool unloading_ = false;
+    bool closeDeferred_ = false;
+    bool shownOnce_ = false;
+    // Until the window manager has framed the window its frame is unknown, and the outer size is
+    // taken to be the inner size.
+    bool frameAdopted_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+// Velmora, a personal diary: one window with a month calendar and the day's entry.
+
+#include <QApplication>
+#include <QDir>
+
+#include "window/exit_codes.h"
+#include "window/form1.h"
+#include "window/form1_layout.h"
+#include "window/qt_platform.h"
+#include "window/single_instance.h"
+#include "window/window_texts.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setFont(velmora::layout::windowFont());
+
+    velmora::QtPlatform platform;
+    const QString workingDirectory = QDir::currentPath();
+
+    velmora::SingleInstanceLock lock(workingDirectory);
+    switch (lock.acquire()) {
+        case velmora::SingleInstanceLock::Outcome::Acquired:
+            break;
+        case velmora::SingleInstanceLock::Outcome::HeldByAnother:
+            platform.messageBox(velmora::texts::kAlreadyRunning, velmora::texts::kProgramName);
+            return velmora::exit_codes::kAlreadyRunning;
+        case velmora::SingleInstanceLock::Outcome::CannotCreate:
+            platform.messageBox(
+                velmora::texts::kLockFailed.arg(QDir::toNativeSeparators(lock.path())),
+                velmora::texts::kProgramName);
+            return velmora::exit_codes::kDataFolderUnusable;
+    }
+
+    velmora::Form1 window(platform, workingDirectory);
+    if (!window.Form_Load()) return window.exitCode();
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,73 @@
+#include "window/month_view.h"
+
+#include <QPainter>
+#include <QProxyStyle>
+#include <QTableView>
+#include <QTextCharFormat>
+
+namespace velmora {
+
+namespace {
+
+// The calendar is drawn 138 pixels wide: seven columns of under 20 pixels. The item delegate's
+// usual text margins would leave too little room and elide two-digit days to "...".
+class CompactCellStyle final : public QProxyStyle {
+public:
+    CompactCellStyle() = default;
+    Q_DISABLE_COPY_MOVE(CompactCellStyle)
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_FocusFrameHMargin) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
+    setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    setFirstDayOfWeek(Qt::Sunday);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    setDateRange(kFirstDay, kLastDay);
+
+    if (auto* cells = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        auto* style = new CompactCellStyle;
+        style->setParent(cells);
+        cells->setStyle(style);
+    }
+
+    // QCalendarWidget raises clicked only for a mouse release on a valid date; keys and the
+    // month buttons change the selection without it.
+    connect(this, &QCalendarWidget::clicked, this, &MonthView::dateClicked);
+}
+
+void MonthView::setToday(QDate today) {
+    today_ = today;
+    updateCell(today);
+}
+
+void MonthView::setHasEntry(QDate day, bool hasEntry) {
+    if (!day.isValid() || daysWithEntries_.contains(day) == hasEntry) return;
+    QTextCharFormat format;
+    if (hasEntry) {
+        daysWithEntries_.insert(day);
+        format.setFontWeight(QFont::Bold);
+    } else {
+        daysWithEntries_.remove(day);
+    }
+    setDateTextFormat(day, format);
+}
+
+void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
+    QCalendarWidget::paintCell(painter, rect, date);
+    if (date != today_) return;
+    painter->save();
+    painter->setPen(QPen(QColor(255, 0, 0), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+}  // namespace velmora

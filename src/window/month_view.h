@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QSet>
+
+namespace velmora {
+
+// The month calendar MonthView1. Its selected date is the diary's Value. Only a mouse click on
+// a date raises dateClicked; moving the selection with the keys or paging to another month
+// raises nothing, so the day on screen stays the one its entry belongs to.
+class MonthView final : public QCalendarWidget {
+    Q_OBJECT
+public:
+    // The days a two-digit year can name: 79 to 99 read as 1979 to 1999, 00 to 78 as 2000 to
+    // 2078, so every entry file belongs to exactly one day of this range.
+    static inline const QDate kFirstDay{1979, 1, 1};
+    static inline const QDate kLastDay{2078, 12, 31};
+
+    explicit MonthView(QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(MonthView)
+
+    // Today is framed, whichever day is selected.
+    void setToday(QDate today);
+    QDate today() const { return today_; }
+
+    // Days with an entry are shown in bold.
+    void setHasEntry(QDate day, bool hasEntry);
+    bool hasEntry(QDate day) const { return daysWithEntries_.contains(day); }
+
+signals:
+    void dateClicked(QDate date);
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+
+private:
+    QDate today_;
+    QSet<QDate> daysWithEntries_;
+};
+
+}  // namespace velmora

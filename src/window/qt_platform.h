@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/diary_platform.h"
+
+namespace velmora {
+
+// The diary's platform on Qt: message boxes and the password prompt as modal dialogs, the event
+// pump, the end of the program through the event loop, and the system clock.
+class QtPlatform final : public DiaryPlatform {
+public:
+    QtPlatform() = default;
+    Q_DISABLE_COPY_MOVE(QtPlatform)
+
+    void messageBox(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    QString textPrompt(const QString& prompt, const QString& title) override;
+    // Paints and dispatches what is waiting, but holds back mouse and keyboard input, so no date
+    // click can start in the middle of a save or a load.
+    void pumpEvents() override;
+    // Leaves the event loop with exit code 1. Before the loop runs (at startup) it only takes
+    // note; the caller's return value then ends the start.
+    void endProgram() override;
+    QDate today() const override;
+
+    bool hasEnded() const { return ended_; }
+
+private:
+    bool ended_ = false;
+};
+
+// Message texts are written with CR LF line breaks; Qt's dialogs break lines at "\n".
+QString dialogText(const QString& crlfText);
+
+}  // namespace velmora
