@@ -1,0 +1,214 @@
+// The entry box: line breaks, text being composed by an input method, and characters that the
+// entry file cannot hold.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "window/entry_text_box.h"
+#include "window_diary.h"
+
+using namespace velmora;
+using velmora::testing::typeText;
+using velmora::testing::WindowDiary;
+
+namespace {
+
+void compose(QWidget* box, const QString& preedit) {
+    QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, int(preedit.size()), 1, {}}});
+    QCoreApplication::sendEvent(box, &event);
+}
+
+void commitComposition(QWidget* box, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(box, &event);
+}
+
+void paste(QWidget* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+const QString kGrinning = QStringLiteral("\U0001F600");
+const QString kParty = QStringLiteral("\U0001F389");
+
+}  // namespace
+
+class TestEntryTextBox final : public QObject {
+    Q_OBJECT
+private slots:
+    void typedLineBreaksLeaveAsCrLf() {
+        EntryTextBox box;
+        typeText(&box, QStringLiteral("a b\nd"));
+        QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);  // a break within the paragraph
+        typeText(&box, QStringLiteral("e"));
+        QCOMPARE(box.crlfText(), QStringLiteral("a b\r\nd\r\ne"));
+    }
+
+    void shownEntryReadsBackUnchanged_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("empty") << "";
+        QTest::newRow("one line") << "一行だけ";
+        QTest::newRow("lines") << "一\r\n二\r\n三";
+        QTest::newRow("empty lines") << "\r\n\r\n";
+        QTest::newRow("ends with a line break") << "end\r\n";
+        QTest::newRow("non-breaking space and tab") << "a\u00A0b\tc";
+        QTest::newRow("full-width tilde") << "\uFF5E";
+        // Loaded text is not screened again: it came from an entry file.
+        QTest::newRow("replacement character from a damaged file") << "x\uFFFDy";
+    }
+    void shownEntryReadsBackUnchanged() {
+        QFETCH(QString, entry);
+        EntryTextBox box;
+        QSignalSpy refused(&box, &EntryTextBox::charactersRefused);
+        box.setCrlfText(entry);
+        // Every character as it is, in the box's own line breaks.
+        QCOMPARE(box.document()->toRawText(), QString(entry).replace("\r\n", "\u2029"));
+        QCOMPARE(box.crlfText(), entry);
+        QCOMPARE(refused.count(), 0);
+        QVERIFY(!box.document()->isUndoAvailable());
+    }
+
+    void compositionIsCommittedBeforeReading() {
+        EntryTextBox box;
+        typeText(&box, QStringLiteral("today: "));
+        compose(&box, QStringLiteral("きょう"));
+        QVERIFY(box.isComposing());
+        QCOMPARE(box.toPlainText(), QStringLiteral("today: "));  // not in the text yet
+
+        QCOMPARE(box.crlfText(), QStringLiteral("today: きょう"));
+        QVERIFY(!box.isComposing());
+        QCOMPARE(box.crlfText(), QStringLiteral("today: きょう"));  // committed once, not twice
+    }
+
+    void finishedCompositionIsNotCommittedAgain() {
+        EntryTextBox box;
+        compose(&box, QStringLiteral("にっき"));
+        commitComposition(&box, QStringLiteral("日記"));
+        QVERIFY(!box.isComposing());
+        QCOMPARE(box.crlfText(), QStringLiteral("日記"));
+    }
+
+    void compositionIsSavedWithTheDay() {
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* text1 = diary.control<EntryTextBox>("Text1");
+        text1->setFocus();
+        compose(text1, QStringLiteral("あめ"));
+        diary.clickDate(QDate(2000, 5, 14));
+        QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("あめ"));
+    }
+
+    void inputOutsideTheCodePageIsRefused_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("typed") << "key" << kGrinning << "" << kGrinning;
+        QTest::newRow("pasted, several lines")
+            << "paste" << QString("a" + kGrinning + "b\n" + kParty + "c" + kGrinning) << "ab\nc"
+            << QString(kGrinning + kParty);
+        QTest::newRow("committed by an input method")
+            << "ime" << QString("笑" + kGrinning) << "笑" << kGrinning;
+        QTest::newRow("Hangul") << "paste"
+                                << "한글"
+                                << ""
+                                << "한글";
+        QTest::newRow("non-breaking space") << "key"
+                                            << "a\u00A0b"
+                                            << "ab"
+                                            << "\u00A0";
+        // Characters the file holds only approximately are shown as the file gives them back.
+        QTest::newRow("wave dash") << "ime"
+                                   << "10時〜12時"
+                                   << "10時～12時"
+                                   << "";
+        QTest::newRow("minus sign") << "paste"
+                                    << "\u22125"
+                                    << "\uFF0D5"
+                                    << "";
+        QTest::newRow("yen sign") << "key"
+                                  << "\u00A5"
+                                  << "\\"
+                                  << "";
+        QTest::newRow("plain Japanese") << "paste"
+                                        << "今日は晴れ。"
+                                        << "今日は晴れ。"
+                                        << "";
+    }
+    void inputOutsideTheCodePageIsRefused() {
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QFETCH(QString, refused);
+        EntryTextBox box;
+        QSignalSpy told(&box, &EntryTextBox::charactersRefused);
+        if (how == "key")
+            typeText(&box, input);
+        else if (how == "paste")
+            paste(&box, input);
+        else
+            commitComposition(&box, input);
+
+        QCOMPARE(box.toPlainText(), shown);
+        QCOMPARE(told.count(), refused.isEmpty() ? 0 : 1);
+        if (!refused.isEmpty()) QCOMPARE(told.at(0).at(0).toString(), refused);
+        QCOMPARE(box.textCursor().position(), int(shown.size()));  // the caret after the input
+    }
+
+    void undoNeverBringsARefusedCharacterBack() {
+        EntryTextBox box;
+        typeText(&box, QStringLiteral("ab"));
+        paste(&box, QString("x" + kGrinning + "〜"));
+        QCOMPARE(box.toPlainText(), QStringLiteral("abx～"));
+
+        box.undo();
+        QCOMPARE(box.toPlainText(), QStringLiteral("ab"));
+        box.redo();
+        QCOMPARE(box.toPlainText(), QStringLiteral("abx～"));
+        box.undo();
+        box.undo();
+        QVERIFY(box.toPlainText().isEmpty());
+    }
+
+    void editsFromOutsideAnEventAreScreenedToo() {
+        EntryTextBox box;
+        QSignalSpy told(&box, &EntryTextBox::charactersRefused);
+        box.insertPlainText("a" + kGrinning);
+        QCOMPARE(box.crlfText(), QStringLiteral("a"));  // screened before it is read
+        QCOMPARE(told.count(), 1);
+
+        box.insertPlainText(kParty);
+        QTRY_COMPARE(box.toPlainText(), QStringLiteral("a"));  // and otherwise once control returns
+        QCOMPARE(told.count(), 2);
+    }
+
+    void userIsToldOnceWhichCharactersWereRefused() {
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* text1 = diary.control<EntryTextBox>("Text1");
+        text1->setFocus();
+        paste(text1, "a" + kGrinning + "b" + kParty + kGrinning + "\u200E");
+
+        QCOMPARE(diary.platform.count("message"), 1);
+        const auto& told = diary.platform.shown.last();
+        QCOMPARE(told.title, QStringLiteral("入力できない文字"));
+        QVERIFY2(told.text.contains(QStringLiteral(
+                     "「\U0001F600」(U+1F600)、「\U0001F389」(U+1F389)、「\u200E」(U+200E)")),
+                 qPrintable(told.text));
+        QCOMPARE(text1->crlfText(), QStringLiteral("ab"));
+
+        // What stays in the box is saved as it is shown.
+        diary.clickDate(QDate(2000, 5, 14));
+        QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("ab"));
+        QCOMPARE(diary.platform.count("message"), 1);
+    }
+};
+
+QTEST_MAIN(TestEntryTextBox)
+#include "test_entry_text_box.moc"

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "storage/entry_codec.h"
+#include "support/fake_diary.h"
+#include "window/form1.h"
+#include "window/month_view.h"
+
+namespace velmora::testing {
+
+inline QTableView* cellsOf(MonthView* calendar) {
+    return calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+// Where a day of the shown month is drawn. A day number can appear twice on a page (the tails
+// of the months before and after); days up to 14 are the first match, later days the last.
+inline QRect cellOf(MonthView* calendar, QDate day) {
+    QTableView* cells = cellsOf(calendar);
+    QAbstractItemModel* model = cells->model();
+    QModelIndex found;
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toInt() != day.day()) continue;
+            if (day.day() <= 14 && found.isValid()) continue;
+            found = index;
+        }
+    }
+    return found.isValid() ? cells->visualRect(found) : QRect();
+}
+
+// A mouse click on a day, after paging the calendar to its month as a user would.
+inline void clickDate(MonthView* calendar, QDate day) {
+    calendar->setCurrentPage(day.year(), day.month());
+    const QRect cell = cellOf(calendar, day);
+    QVERIFY2(cell.isValid(), "the day is not on the calendar's page");
+    QTest::mouseClick(cellsOf(calendar)->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Types text into a widget key by key, as a keyboard would: "\n" is the Enter key, and
+// characters without a key of their own arrive as key events carrying the character.
+inline void typeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n') {
+            QTest::keyClick(widget, Qt::Key_Return);
+        } else if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        } else {
+            const qsizetype len = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, len),
+                                Qt::NoModifier);
+            i += len - 1;
+        }
+    }
+}
+
+// One diary in a temporary working directory, with the real window driven through its
+// controls and a scripted platform whose today is fixed.
+struct WindowDiary {
+    QTemporaryDir dir;
+    FakePlatform platform;
+    DiaryState codec;  // tables for writing and reading entry files as the program does
+    std::unique_ptr<Form1> form;
+
+    explicit WindowDiary(QDate today = {2000, 5, 13}) {
+        platform.todayValue = today;
+        setUpTables(codec);
+    }
+
+    QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
+
+    void makeDataFolder() const { QDir(dir.path()).mkdir(QStringLiteral("data")); }
+
+    // Writes a day's entry file as the program would have saved it.
+    void writeEntry(const QString& name, const QString& crlfText, qint32 pass) const {
+        QFile file(path(QStringLiteral("data/") + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encipher(*plainRecord(pass, crlfText), pass, codec.ENC_TABLE));
+    }
+
+    // The entry in a day's file read back with a password, or nothing when the file is missing
+    // or the password is not the one it was saved with.
+    std::optional<QString> readEntry(const QString& name, qint32 pass) const {
+        QFile file(path(QStringLiteral("data/") + name));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const JoinedRecord record =
+            readPlainRecord(decipher(file.readAll(), pass, codec.DEC_TABLE));
+        if (!passwordTest(record.text, pass)) return std::nullopt;
+        return entryTextOf(record);
+    }
+
+    bool exists(const QString& relative) const { return QFile::exists(path(relative)); }
+
+    QByteArray bytes(const QString& relative) const {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeFile(const QString& relative, const QByteArray& content) const {
+        QFile file(path(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // Creates the window and runs its startup; false when the program ended instead.
+    bool start() {
+        form = std::make_unique<Form1>(platform, dir.path());
+        return form->Form_Load();
+    }
+
+    // Starts and shows the window as the program does after a successful startup.
+    bool startShown() {
+        if (!start()) return false;
+        form->show();
+        form->activateWindow();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    template <typename Control>
+    Control* control(const char* name) const {
+        return form->findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    MonthView* calendar() const { return control<MonthView>("MonthView1"); }
+
+    QTableView* calendarCells() const { return cellsOf(calendar()); }
+    QRect cellOf(QDate day) const { return testing::cellOf(calendar(), day); }
+    void clickDate(QDate day) const { testing::clickDate(calendar(), day); }
+};
+
+}  // namespace velmora::testing
