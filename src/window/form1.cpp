@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/leading_number.h"
+#include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
 #include "window/caption_fit.h"
 #include "window/cp932_input_screen.h"
@@ -157,10 +158,8 @@ void Form1::fitCaptions() {
                              {widestDigits(dateFont, QStringLiteral("19##/##/##")),
                               widestDigits(dateFont, QStringLiteral("20##/##/##"))},
                              labelChrome(*Label6), GrowSide::Left, calendarLeft));
-    apply(Label5,
-          fitCaption(Label5->font(), Label5->geometry(),
-                     {QStringLiteral("Ｓａｖｉｎｇ．．．"), QStringLiteral("Ｌｏａｄｉｎｇ．．．")},
-                     labelChrome(*Label5), GrowSide::Left, 0));
+    apply(Label5, fitCaption(Label5->font(), Label5->geometry(), {texts::kSaving, texts::kLoading},
+                             labelChrome(*Label5), GrowSide::Left, 0));
     // These were drawn reaching a pixel under the box they name; they end where it begins.
     const std::pair<QLabel*, QWidget*> namedBoxes[] = {
         {Label1, Text2}, {Label2, Text3}, {Label3, Label4}};
