@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the diary with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (or
 # $VELMORA_ASAN_BUILD_DIR) and runs its unit, window and fault tests there. The end-to-end
-# journeys in tests/e2e are left out: under the sanitizers they take too long for CI.
+# journeys (label "e2e") are left out: under the sanitizers they take too long for CI.
 # Any report of a sanitizer fails the test that triggered it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,11 +19,4 @@ fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-status=0
-for dir in "$build"/tests/*/; do
-    name=$(basename "$dir")
-    [[ "$name" == e2e ]] && continue
-    [[ -f "$dir/CTestTestfile.cmake" ]] || continue
-    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 900 || status=1
-done
-exit $status
+ctest --test-dir "$build" --label-exclude e2e --output-on-failure --parallel "$jobs" --timeout 900
