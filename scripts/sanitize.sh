@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the diary with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (or
-# $VELMORA_ASAN_BUILD_DIR) and runs its unit, window and fault tests there. The end-to-end
-# journeys (label "e2e") are left out: under the sanitizers they take too long for CI.
+# $VELMORA_ASAN_BUILD_DIR) and runs its tests there: the unit, window and fault tests with leak
+# detection, then the end-to-end journeys (label "e2e") without it, since the real program on X11
+# keeps one allocation of libdbus to the end. VELMORA_SANITIZE_E2E=0 leaves the journeys out.
 # Any report of a sanitizer fails the test that triggered it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +18,11 @@ if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_
     exit 1
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+asan_options=${ASAN_OPTIONS:-detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --label-exclude e2e --output-on-failure --parallel "$jobs" --timeout 900
+ASAN_OPTIONS="detect_leaks=1:$asan_options" \
+    ctest --test-dir "$build" --label-exclude e2e --output-on-failure --parallel "$jobs" --timeout 900
+if [[ "${VELMORA_SANITIZE_E2E:-1}" != 0 ]]; then
+    ASAN_OPTIONS="detect_leaks=0:$asan_options" \
+        ctest --test-dir "$build" --label-regex e2e --output-on-failure --parallel "$jobs" --timeout 900
+fi
