@@ -1,9 +1,13 @@
 #include "storage/entry_codec.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include "common/cp932.h"
 #include "common/leading_number.h"
+#include "storage/clean_pairs.h"
 
 namespace velmora {
 
@@ -14,6 +18,40 @@ namespace {
 int shiftOf(std::int32_t passNo) { return static_cast<int>(((passNo % 256) + 256) % 256); }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The two upper-case digits of each byte as one 16-bit value whose bytes lie in memory in
+// reading order, so that a pair is written with a single store.
+constexpr std::array<std::uint16_t, 256> makeHexPairs() {
+    std::array<std::uint16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        const auto hi = static_cast<std::uint16_t>(static_cast<unsigned char>(kHexDigits[b >> 4]));
+        const auto lo =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(kHexDigits[b & 0x0F]));
+        t[b] = std::endian::native == std::endian::little
+                   ? static_cast<std::uint16_t>(hi | lo << 8)
+                   : static_cast<std::uint16_t>(hi << 8 | lo);
+    }
+    return t;
+}
+constexpr auto kHexPairs = makeHexPairs();
+
+// The enciphered pair of every plain byte for one table and shift. Filling it costs about a
+// quarter of a 1 KB entry's enciphering, so each thread keeps the last one; in the program the
+// table and the password rarely change.
+const std::array<std::uint16_t, 256>& pairTableFor(int shift, const ByteTable& ENC_TABLE) {
+    struct Cached {
+        ByteTable encTable{};
+        int shift = -1;
+        std::array<std::uint16_t, 256> pairOf{};
+    };
+    thread_local Cached cached;
+    if (cached.shift != shift || cached.encTable != ENC_TABLE) {
+        for (int b = 0; b < 256; ++b) cached.pairOf[b] = kHexPairs[ENC_TABLE[(b + shift) & 0xFF]];
+        cached.encTable = ENC_TABLE;
+        cached.shift = shift;
+    }
+    return cached.pairOf;
+}
 
 // Value of a hexadecimal digit, or -1.
 constexpr std::array<std::int8_t, 256> makeNibbles() {
@@ -88,28 +126,29 @@ std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText
 }
 
 QByteArray encipher(QByteArrayView plainRecord, std::int32_t passNo, const ByteTable& ENC_TABLE) {
-    // One lookup per byte: the shift, the substitution and both hex digits folded together.
-    const int shift = shiftOf(passNo);
-    std::array<char16_t, 256> pairOf{};
-    for (int b = 0; b < 256; ++b) {
-        const std::uint8_t e = ENC_TABLE[(b + shift) & 0xFF];
-        const auto hi = static_cast<unsigned char>(kHexDigits[e >> 4]);
-        const auto lo = static_cast<unsigned char>(kHexDigits[e & 0x0F]);
-        pairOf[b] = static_cast<char16_t>(hi | (lo << 8));  // little-endian byte order in memory
-    }
+    // One lookup and one 16-bit store per byte: the shift, the substitution and both hex digits
+    // folded together.
+    const auto& pairOf = pairTableFor(shiftOf(passNo), ENC_TABLE);
     QByteArray out(plainRecord.size() * 2, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(plainRecord.data());
+    const qsizetype n = plainRecord.size();
     char* o = out.data();
-    for (char c : plainRecord) {
-        const char16_t pair = pairOf[static_cast<unsigned char>(c)];
-        o[0] = static_cast<char>(pair & 0xFF);
-        o[1] = static_cast<char>(pair >> 8);
-        o += 2;
+    // Four pairs a round and one 8-byte store: GCC turns a loop of one pair into emulated vector
+    // gathers that run at half the speed.
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint16_t pairs[4] = {pairOf[in[i]], pairOf[in[i + 1]], pairOf[in[i + 2]],
+                                        pairOf[in[i + 3]]};
+        std::memcpy(o + 2 * i, pairs, sizeof pairs);
     }
+    for (; i < n; ++i) std::memcpy(o + 2 * i, &pairOf[in[i]], 2);
     return out;
 }
 
 QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable& DEC_TABLE) {
     const int shift = shiftOf(passNo);
+    if (auto clean = decipherCleanPairs(content, shift, DEC_TABLE)) return *std::move(clean);
+
     std::array<std::uint8_t, 256> plainOf{};
     for (int x = 0; x < 256; ++x)
         plainOf[x] = static_cast<std::uint8_t>((DEC_TABLE[x] - shift) & 0xFF);

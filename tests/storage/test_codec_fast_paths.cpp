@@ -1,0 +1,154 @@
+#include <QTest>
+#include <algorithm>
+#include <random>
+
+#include "storage/entry_codec.h"
+
+using namespace velmora;
+
+// The codec reads clean upper-case pairs on a fast path, four at a time, and keeps the tables it
+// derives from ENC_TABLE, DEC_TABLE and the password between calls. These tests compare both
+// directions with the byte-by-byte rule, computed here from the tables alone, at every position
+// and around every length where the fast loops hand over to their tails or to the lenient reader.
+
+namespace {
+
+int shiftOf(qint32 pass) { return ((pass % 256) + 256) % 256; }
+
+QByteArray pairOf(int x) { return QByteArray::number(x, 16).toUpper().rightJustified(2, '0'); }
+
+QByteArray expectedContent(const QByteArray& record, qint32 pass, const ByteTable& enc) {
+    QByteArray content;
+    for (char c : record)
+        content += pairOf(enc[(static_cast<unsigned char>(c) + shiftOf(pass)) & 0xFF]);
+    return content;
+}
+
+char plainOf(int x, qint32 pass, const ByteTable& dec) {
+    return static_cast<char>((dec[x] - shiftOf(pass)) & 0xFF);
+}
+
+QByteArray randomBytes(int size, unsigned seed) {
+    std::mt19937 random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// The standard tables with two entries swapped: another valid cipher, for telling a kept table
+// from the one passed in.
+DiaryState otherTables() {
+    DiaryState s;
+    setUpTables(s);
+    std::swap(s.ENC_TABLE[0x10], s.ENC_TABLE[0x20]);
+    for (int i = 0; i < 256; ++i) s.DEC_TABLE[s.ENC_TABLE[i]] = static_cast<std::uint8_t>(i);
+    return s;
+}
+
+}  // namespace
+
+class TestCodecFastPaths final : public QObject {
+    Q_OBJECT
+private slots:
+    void encipherFollowsTheByteRuleAtEveryLength() {
+        DiaryState s;
+        setUpTables(s);
+        for (int size = 0; size <= 41; ++size) {
+            const QByteArray record = randomBytes(size, size);
+            for (qint32 pass : {0, 1, 255, 12345678}) {
+                QCOMPARE(encipher(record, pass, s.ENC_TABLE),
+                         expectedContent(record, pass, s.ENC_TABLE));
+            }
+        }
+    }
+
+    void decipherRestoresEveryLength() {
+        DiaryState s;
+        setUpTables(s);
+        for (int size = 0; size <= 41; ++size) {
+            const QByteArray record = randomBytes(size, 100 + size);
+            const QByteArray content = expectedContent(record, 4321, s.ENC_TABLE);
+            QCOMPARE(decipher(content, 4321, s.DEC_TABLE), record);
+        }
+    }
+
+    // One pair that is not clean, at each position of contents of several lengths: the whole
+    // content must read as the lenient reader reads it, pair by pair.
+    void oneUncleanPairAnywhere_data() {
+        QTest::addColumn<QByteArray>("pair");
+        QTest::addColumn<int>("x");
+        QTest::newRow("lower case") << QByteArray("c7") << 0xC7;
+        QTest::newRow("mixed case") << QByteArray("E") + "f" << 0xEF;
+        QTest::newRow("blank first") << QByteArray(" 9") << 0x09;
+        QTest::newRow("line feed second") << QByteArray("B\n") << 0x0B;
+        QTest::newRow("not a digit first") << QByteArray("G4") << 0x00;
+        QTest::newRow("not a digit second") << QByteArray("7Z") << 0x07;
+        QTest::newRow("NUL first") << QByteArray(
+                                          "\0"
+                                          "5",
+                                          2)
+                                   << 0x00;
+    }
+    void oneUncleanPairAnywhere() {
+        QFETCH(QByteArray, pair);
+        QFETCH(int, x);
+        DiaryState s;
+        setUpTables(s);
+        const qint32 pass = 99;
+        for (int pairs : {1, 3, 4, 5, 8, 9, 15}) {
+            const QByteArray record = randomBytes(pairs, 7 * pairs);
+            const QByteArray clean = expectedContent(record, 0, s.ENC_TABLE);
+            for (int at = 0; at < pairs; ++at) {
+                QByteArray content = clean;
+                content.replace(2 * at, 2, pair);
+                QByteArray expected;
+                for (int i = 0; i < pairs; ++i) {
+                    const int xi = i == at ? x : clean.mid(2 * i, 2).toInt(nullptr, 16);
+                    expected += plainOf(xi, pass, s.DEC_TABLE);
+                }
+                QVERIFY2(decipher(content, pass, s.DEC_TABLE) == expected,
+                         qPrintable(QStringLiteral("%1 pairs, unclean at %2").arg(pairs).arg(at)));
+            }
+        }
+    }
+
+    void oddLengthReadsItsLastCharacterAlone() {
+        DiaryState s;
+        setUpTables(s);
+        const QByteArray record = randomBytes(9, 3);
+        const QByteArray content = expectedContent(record, 0, s.ENC_TABLE) + "A";
+        QCOMPARE(decipher(content, 0, s.DEC_TABLE), record + plainOf(0x0A, 0, s.DEC_TABLE));
+    }
+
+    // Each call must use the tables and the password it is given, whatever came before.
+    void aChangedPasswordOrTableIsNeverServedFromBefore() {
+        DiaryState standard;
+        setUpTables(standard);
+        const DiaryState other = otherTables();
+        QByteArray record(64, Qt::Uninitialized);
+        for (int i = 0; i < record.size(); ++i) record[i] = static_cast<char>(0x10 + i % 17);
+
+        struct Step {
+            const DiaryState* tables;
+            qint32 pass;
+        };
+        const Step steps[] = {{&standard, 5}, {&standard, 6}, {&other, 6},
+                              {&standard, 6}, {&other, 0},    {&standard, 261}};
+        for (const Step& step : steps) {
+            const QByteArray expected = expectedContent(record, step.pass, step.tables->ENC_TABLE);
+            QCOMPARE(encipher(record, step.pass, step.tables->ENC_TABLE), expected);
+        }
+        for (const Step& step : steps) {
+            // The content of the standard tables, read with the step's tables and password.
+            const QByteArray content = expectedContent(record, 0, standard.ENC_TABLE);
+            QByteArray expected;
+            for (int i = 0; i < record.size(); ++i)
+                expected += plainOf(content.mid(2 * i, 2).toInt(nullptr, 16), step.pass,
+                                    step.tables->DEC_TABLE);
+            QCOMPARE(decipher(content, step.pass, step.tables->DEC_TABLE), expected);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCodecFastPaths)
+#include "test_codec_fast_paths.moc"
