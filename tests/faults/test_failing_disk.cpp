@@ -2,6 +2,8 @@
 // message naming the file, the old file stays whole, the text stays on screen, and once the
 // fault is gone the next save succeeds.
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -110,10 +112,18 @@ private slots:
                 QVERIFY(mounts::fillUp(data + "/filler"));
                 break;
             case Fault::ReadOnlyFolder:
-                if (const QString why = mounts::makeReadOnly(data); !why.isEmpty())
-                    QSKIP(qPrintable(why));
+                if (const QString why = mounts::makeReadOnly(data); !why.isEmpty()) {
+                    // Without mounts, permissions do it, for anyone but root.
+                    if (::geteuid() == 0) QSKIP(qPrintable(why));
+                    QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+                }
                 break;
         }
+        const auto makeWritable = [&] {
+            return QFile::setPermissions(data,
+                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto writableAtEnd = qScopeGuard(makeWritable);
         diary.controls.text1 = newText;
         const bool saved = diary.entries.DATA_SAVE();
         sizeLimit.reset();
@@ -144,7 +154,7 @@ private slots:
                 QVERIFY(QFile::remove(data + "/filler"));
                 break;
             case Fault::ReadOnlyFolder:
-                QVERIFY(mounts::unmount(data));
+                QVERIFY(mounts::unmount(data) || makeWritable());
                 break;
         }
         QVERIFY(diary.entries.DATA_SAVE());
