@@ -1,0 +1,316 @@
+"""The journeys: what a new user does with the diary, start to close, checked on disk."""
+
+import datetime
+import os
+
+from diary_program import (ENTRY_BOX_LEFT_TOP, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER, PASSWORD_ERROR,
+                           PASSWORD_PROMPT, PROGRAM_NAME, TWIPS_PER_PIXEL)
+from entry_files import WrongPassword
+from processes import wait_until
+
+FIRST_ENTRY = "今日は晴れ。川沿いを散歩した。\n夜は友人と食事、ABC 123。"
+APPENDED = "追記：よく眠れた。"
+SECRET = "誰にも見せない日記"
+TODAY_TEXT = "一日目：雨のち曇り。"
+OTHER_TEXT = "二日目\n傘を忘れた。"
+MORE = "（続き）"
+SIZE_TEXT = "文字の大きさ"
+FIRST_COPY_TEXT = "一つ目の窓で書いた"
+
+# Every character a journey types; the display puts them on keys before anything starts.
+CHARACTERS = "".join([FIRST_ENTRY, APPENDED, TODAY_TEXT, OTHER_TEXT, MORE, SIZE_TEXT,
+                      FIRST_COPY_TEXT, "！"])
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def same(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: got {actual!r}, expected {expected!r}")
+
+
+def crlf(text):
+    """The entry text as the program stores it: the box's line breaks are CR LF."""
+    return text.replace("\n", "\r\n")
+
+
+def other_days(today, count):
+    """Days of today's month other than today, nearest first, so the calendar shows them."""
+    days = []
+    for distance in range(1, 31):
+        for day in (today - datetime.timedelta(days=distance),
+                    today + datetime.timedelta(days=distance)):
+            if day.month == today.month and len(days) < count:
+                days.append(day)
+    return days
+
+
+def files_of(folder):
+    """Name, content and modification time of every file the program keeps, but its lock."""
+    found = {}
+    for root, _, names in os.walk(folder.path):
+        for name in names:
+            path = os.path.join(root, name)
+            if path != folder.lock_file:
+                with open(path, "rb") as f:
+                    found[os.path.relpath(path, folder.path)] = (f.read(), os.stat(path).st_mtime_ns)
+    return found
+
+
+def ink_height(ink):
+    return ink[3] - ink[1] + 1 if ink else 0
+
+
+def first_start(j):
+    """An empty folder: the folder message, then an empty entry for today and no prompt."""
+    folder = j.new_folder()
+    run = j.start(folder)
+    run.dialog(FOLDER_MISSING)
+    check(not os.path.exists(folder.data_dir), "data/ exists before the message is answered")
+    check(not run.visible_windows(MAIN_WINDOW), "the window shows before the folder message")
+    run.dismiss_message(FOLDER_MISSING)
+    window = run.main_window()
+    check(os.path.isdir(folder.data_dir), "answering the folder message did not create data/")
+    check(not run.visible_windows(PASSWORD_PROMPT), "a first start asks for a password")
+    window.month()  # today is the day shown selected, in its weekday's column
+    check(window.entry_ink() is None, "the entry box of a first start is not empty")
+    check(os.path.exists(folder.lock_file), "no velmora.lock while the program runs")
+    # Without a settings file the window keeps its drawn size, raised to the minimum of
+    # 9000 x 6500 twips outer; openbox's frame is thin enough that the minimum applies.
+    outer = window.outer_size()
+    same(outer, (600, 434), "the outer size of a first start's window")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.entry_days(), [], "entry files after closing an empty entry")
+    same(folder.settings_values(), (9, 9000, 6510), "velmora.ini")
+
+
+def password_round_trip(j):
+    """Today's entry written under a password, then read back after answering the prompt."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    run = j.start(folder)
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(FIRST_ENTRY)
+    window.set_password("4321")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 4321), crlf(FIRST_ENTRY), "today's entry")
+    try:
+        folder.read_entry(today, 0)
+        raise AssertionError("today's entry reads without its password")
+    except WrongPassword:
+        pass
+
+    run = j.start(folder)
+    run.dialog(PASSWORD_PROMPT)
+    check(not run.visible_windows(MAIN_WINDOW), "the window shows before the password prompt")
+    run.answer_password_prompt("4321")
+    window = run.main_window()
+    check(window.entry_ink() is not None, "the entry box is empty after the right password")
+    window.click_entry_box()
+    window.type(APPENDED)
+    window.click_close_button()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 4321), crlf(FIRST_ENTRY + APPENDED),
+         "today's entry, read back and added to")
+
+
+def refused_password(j):
+    """A wrong password, and a cancelled prompt, end the program before its window shows and
+    leave every file as it was."""
+    folder = j.new_folder()
+    today = datetime.date.today()
+    folder.write_entry(today, 1234, SECRET)
+    folder.write_settings(12, 9600, 7000)
+    before = files_of(folder)
+    for answer in ("9999", None):
+        what = "a cancelled prompt" if answer is None else "a wrong password"
+        run = j.start(folder)
+        run.dialog(PASSWORD_PROMPT)
+        run.answer_password_prompt(answer)
+        run.dialog(PASSWORD_ERROR)
+        check(not run.visible_windows(MAIN_WINDOW), f"the window shows after {what}")
+        run.dismiss_message(PASSWORD_ERROR)
+        run.expect_exit(1)
+        same(files_of(folder), before, f"the files after {what}")
+    same(folder.read_entry(today, 1234), SECRET, "today's entry")
+
+
+def moving_between_days(j):
+    """Each click on a date saves the day left and loads the day clicked; an emptied password
+    box saves without a password and asks again for the next day with an entry."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    other, empty = other_days(today, 2)
+    run = j.start(folder)
+    window = run.main_window()
+    window.set_password("77")
+    window.click_entry_box()
+    window.type(TODAY_TEXT)
+
+    window.click_day(other)
+    window.wait_selected(other)
+    same(folder.read_entry(today, 77), crlf(TODAY_TEXT), "today's entry, saved by the click")
+    check(window.entry_ink() is None, "a day without an entry shows text")
+    window.click_entry_box()
+    window.type(OTHER_TEXT)
+
+    window.click_day(empty)
+    window.wait_selected(empty)
+    same(folder.read_entry(other, 77), crlf(OTHER_TEXT), f"the entry of {other}")
+    window.click_day(today)
+    window.wait_selected(today)
+    check(not folder.has_entry(empty), f"{empty}, left empty, has an entry file")
+    check(window.entry_ink() is not None, "today's entry is not shown again")
+    window.click_entry_box()
+    window.type(MORE)
+
+    window.set_password("")
+    window.click_day(other)
+    run.answer_password_prompt("77")
+    window.wait_selected(other)
+    same(folder.read_entry(today, 0), crlf(TODAY_TEXT + MORE),
+         "today's entry, saved with the password box empty")
+    window.click_entry_box()
+    window.type("！")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(other, 77), crlf(OTHER_TEXT + "！"), f"the entry of {other}")
+    same(len(folder.entry_days()), 2, "entry files")
+
+
+def emptied_day_removes_file(j):
+    """Emptying a day's entry removes its file, on a date click and on closing."""
+    folder = j.new_folder()
+    today = datetime.date.today()
+    (other,) = other_days(today, 1)
+    folder.write_entry(today, 0, "消す日記")
+    folder.write_entry(other, 0, "これも消す")
+    run = j.start(folder)
+    run.answer_password_prompt("")  # entries saved without a password open with none
+    window = run.main_window()
+    check(window.entry_ink() is not None, "today's entry is not shown")
+    window.clear_entry()
+    window.click_day(other)
+    run.answer_password_prompt("")
+    window.wait_selected(other)
+    check(not folder.has_entry(today), "today's emptied entry still has its file")
+    check(window.entry_ink() is not None, f"the entry of {other} is not shown")
+    window.clear_entry()
+    window.click_close_button()
+    run.expect_exit(0)
+    same(folder.entry_days(), [], "entry files after emptying both days")
+
+
+def size_and_font_survive_restart(j):
+    """The window's size and the entry's font size are kept in velmora.ini and applied again."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    run = j.start(folder)
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(SIZE_TEXT)
+    small = ink_height(window.entry_ink())
+    window.set_font_size("20")
+    big = wait_until(lambda: (h := ink_height(window.entry_ink())) >= 1.6 * small and h, 10,
+                     what="the entry's text to grow to 20 points")
+    window.resize_inner(760, 520)
+    wait_until(lambda: j.desktop.geometry(window.id)[2:] == (760, 520), 10,
+               what="the window to take 760 x 520")
+    outer = window.outer_size()
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    saved = (20, outer[0] * TWIPS_PER_PIXEL, outer[1] * TWIPS_PER_PIXEL)
+    same(folder.settings_values(), saved, "velmora.ini")
+
+    run = j.start(folder)
+    run.answer_password_prompt("")
+    window = run.main_window()
+    same(window.outer_size(), outer, "the window's outer size after a restart")
+    again = ink_height(window.entry_ink())
+    check(abs(again - big) <= 2, f"the entry's text is {again} px high after a restart, "
+                                 f"{big} px at 20 points, {small} px at 9")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.settings_values(), saved, "velmora.ini after a restart")
+
+
+def window_keeps_minimum_size(j):
+    """A window made smaller than 9000 x 6500 twips outer snaps back, the entry box with it."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    run = j.start(folder)
+    window = run.main_window()
+    left, right, top, bottom = j.desktop.frame_extents(window.id)
+    for width, height in ((300, 200), (900, 600), (590, 300)):
+        window.resize_inner(width, height)
+        wanted = (max(width + left + right, MIN_OUTER[0]),
+                  max(height + top + bottom, MIN_OUTER[1]))
+
+        def settled():
+            outer = window.outer_size()
+            # The minimum height, 6500 twips, is a third of a pixel past 433.
+            return (outer[0] == wanted[0] and 0 <= outer[1] - wanted[1] < 1) and outer
+
+        outer = wait_until(settled, 10, what=f"the window to take the outer size {wanted} "
+                                             f"after asking for {width} x {height} inside")
+        window.settle()
+        # The entry box is as wide as the window less 2500 twips and as high as the window
+        # less 600, unless that would push it past the inner area's edge.
+        inner_width, inner_height = j.desktop.geometry(window.id)[2:]
+        box_left, box_top = ENTRY_BOX_LEFT_TOP
+        expected = (min(outer[0] - 2500 / TWIPS_PER_PIXEL, inner_width - 7 - box_left),
+                    min(outer[1] - 600 / TWIPS_PER_PIXEL, inner_height - 5 - box_top))
+        got = window.entry_box_size()
+        check(all(abs(g - e) <= 3 for g, e in zip(got, expected)),
+              f"the entry box is {got} in a window of outer size {outer}, expected {expected}")
+    window.resize_inner(300, 200)
+    wait_until(lambda: window.outer_size()[0] == MIN_OUTER[0], 10,
+               what="the window to snap back to its minimum size")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    font, width, height = folder.settings_values()
+    same(width, 9000, "the outer width saved at the minimum")
+    check(6500 <= height <= 6515, f"the outer height saved at the minimum: {height}")
+
+
+def second_copy_refused(j):
+    """A second copy in the same folder shows a message and ends; the first one goes on."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    first = j.start(folder)
+    window = first.main_window()
+    second = j.start(folder)
+    second.dismiss_message(PROGRAM_NAME)
+    second.expect_exit(2)
+    check(first.running(), "the first copy ended when a second one started")
+    window.click_entry_box()
+    window.type(FIRST_COPY_TEXT)
+    window.close_with_alt_f4()
+    first.expect_exit(0)
+    same(folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry from the first copy")
+
+    third = j.start(folder)
+    third.answer_password_prompt("")
+    third.main_window().close_with_alt_f4()
+    third.expect_exit(0)
+
+
+JOURNEYS = {f.__name__: f for f in (
+    first_start,
+    password_round_trip,
+    refused_password,
+    moving_between_days,
+    emptied_day_removes_file,
+    size_and_font_survive_restart,
+    window_keeps_minimum_size,
+    second_copy_refused,
+)}
