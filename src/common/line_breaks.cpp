@@ -2,21 +2,31 @@
 
 namespace velmora {
 
+namespace {
+
+bool isBoxBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
+
+}  // namespace
+
+// Both conversions copy the text between line breaks in whole runs: an entry of megabytes is
+// mostly such runs, and appending it character by character made these the slowest part of a
+// day change.
+
 QString toCrLf(QStringView boxText) {
     QString out;
     out.reserve(boxText.size() + boxText.size() / 16 + 2);
+    const QChar* chars = boxText.data();
     const qsizetype n = boxText.size();
+    qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = boxText[i].unicode();
-        if (c == u'\r') {
-            if (i + 1 < n && boxText[i + 1] == u'\n') ++i;
-            out += u"\r\n";
-        } else if (c == u'\n' || c == 0x2028 || c == 0x2029) {
-            out += u"\r\n";
-        } else {
-            out += QChar(c);
-        }
+        const char16_t c = chars[i].unicode();
+        if (!isBoxBreak(c)) continue;
+        out.append(chars + runStart, i - runStart);
+        out += u"\r\n";
+        if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n') ++i;
+        runStart = i + 1;
     }
+    out.append(chars + runStart, n - runStart);
     return out;
 }
 
@@ -24,15 +34,14 @@ QString fromCrLf(QStringView crlfText) {
     QString out;
     out.reserve(crlfText.size());
     const qsizetype n = crlfText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = crlfText[i];
-        if (c == u'\r') {
-            if (i + 1 < n && crlfText[i + 1] == u'\n') ++i;
-            out += u'\n';
-        } else {
-            out += c;
-        }
+    qsizetype runStart = 0;
+    for (qsizetype cr = crlfText.indexOf(u'\r'); cr >= 0; cr = crlfText.indexOf(u'\r', runStart)) {
+        out.append(crlfText.data() + runStart, cr - runStart);
+        out += u'\n';
+        runStart = cr + 1;
+        if (runStart < n && crlfText[runStart] == u'\n') ++runStart;
     }
+    out.append(crlfText.data() + runStart, n - runStart);
     return out;
 }
 

@@ -1,4 +1,6 @@
 #include <QTest>
+#include <iterator>
+#include <random>
 
 #include "common/line_breaks.h"
 
@@ -6,7 +8,7 @@ using namespace velmora;
 
 class TestLineBreaks final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void toCrLf_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("crlf");
@@ -24,6 +26,14 @@ class TestLineBreaks final : public QObject {
                                  << "a\r\nb";
         QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a\r\nb";
         QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a\r\nb";
+        QTest::newRow("break first") << "\nab"
+                                     << "\r\nab";
+        QTest::newRow("lone cr last") << "ab\r"
+                                      << "ab\r\n";
+        QTest::newRow("cr before crlf") << "a\r\r\nb"
+                                        << "a\r\n\r\nb";
+        QTest::newRow("separator last") << QStringLiteral("ab\u2029") << "ab\r\n";
+        QTest::newRow("only breaks") << QStringLiteral("\r\u2028\n\r\n") << "\r\n\r\n\r\n\r\n";
     }
     void toCrLf() {
         QFETCH(QString, box);
@@ -40,11 +50,51 @@ class TestLineBreaks final : public QObject {
                                  << "a\nb";
         QTest::newRow("lone lf stays") << "a\nb"
                                        << "a\nb";
+        QTest::newRow("no breaks") << "abc"
+                                   << "abc";
+        QTest::newRow("crlf first") << "\r\nab"
+                                    << "\nab";
+        QTest::newRow("lone cr last") << "ab\r"
+                                      << "ab\n";
+        QTest::newRow("cr before crlf") << "a\r\r\nb"
+                                        << "a\n\nb";
+        QTest::newRow("lf after crlf stays") << "a\r\n\nb"
+                                             << "a\n\nb";
     }
     void fromCrLf() {
         QFETCH(QString, crlf);
         QFETCH(QString, box);
         QCOMPARE(velmora::fromCrLf(crlf), box);
+    }
+
+    // Long texts of random characters and breaks, against the rules applied one character at a
+    // time: the conversions copy whole runs, and a run's ends are where they could go wrong.
+    void longTextsFollowTheRulesCharacterByCharacter() {
+        const char16_t alphabet[] = {u'a', u'\r', u'\n', 0x2028, 0x2029, u'日', u'b'};
+        std::mt19937 random(7);
+        for (int round = 0; round < 200; ++round) {
+            QString text;
+            const int length = static_cast<int>(random() % 300);
+            for (int i = 0; i < length; ++i)
+                text += QChar(alphabet[random() % std::size(alphabet)]);
+
+            QString crlf, box;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                const bool crlfPair = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+                if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+                    crlf += u"\r\n";
+                else
+                    crlf += c;
+                if (c == u'\r')
+                    box += u'\n';
+                else
+                    box += c;
+                if (crlfPair) ++i;
+            }
+            QCOMPARE(velmora::toCrLf(text), crlf);
+            QCOMPARE(velmora::fromCrLf(text), box);
+        }
     }
 };
 
