@@ -26,6 +26,19 @@ bool existsNoFollow(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// True when `path` is a regular file whose bytes are exactly `content`. Sizes are compared first,
+// so a changed entry of another length costs one stat.
+bool holdsExactly(const QString& path, QByteArrayView content) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != content.size())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray old = file.readAll();
+    return file.error() == QFileDevice::NoError && QByteArrayView(old) == content;
+}
+
 // A rename is durable only once the folder holding it is flushed as well.
 void syncDirectory(const QString& directory) {
     const int fd =
@@ -108,8 +121,13 @@ DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
 }
 
 bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {
+    const QString path = resolve(entryPath);
+    // Every change of day saves the day left behind, mostly unchanged: rewriting and flushing
+    // megabytes to disk for that is the slowest part of browsing through the days, and it would
+    // hand every backup a "changed" file.
+    if (holdsExactly(path, content)) return true;
     // New entry files are readable by their owner only: a diary is private.
-    return writeFileAtomically(resolve(entryPath), content, error, 0600);
+    return writeFileAtomically(path, content, error, 0600);
 }
 
 bool DayFiles::remove(const QString& entryPath, QString* error) {

@@ -33,7 +33,7 @@ class DayFiles final {
 
     // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
     // full disk leaves either the old content or the new one, whole. New files are readable by
-    // their owner only.
+    // their owner only. A regular file that already holds exactly this content is left as it is.
     bool write(const QString& entryPath, QByteArrayView content, QString* error);
 
     // Deletes the file; a file that is already gone counts as deleted.

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QByteArray readFile(const QString& path) {
 
 class TestDayFiles final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     // Files copied from a system that ignores case must be found whatever their spelling.
     void findsNamesWithoutRegardToCase_data() {
         QTest::addColumn<QString>("folder");
@@ -105,6 +106,29 @@ class TestDayFiles final : public QObject {
         QCOMPARE(QDir(dir.path() + "/data").entryList(QDir::Files), QStringList{"000513.dia"});
         QVERIFY(files.write("DATA\\000513.dia", "NEW", &error));  // the fault gone, saving works
         QCOMPARE(readFile(dir.path() + "/data/000513.dia"), QByteArray("NEW"));
+    }
+
+    // An unchanged entry is not written again; any other content of the same length is.
+    void writeLeavesAFileThatAlreadyHoldsTheContent() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("data"));
+        DayFiles files(dir.path());
+        QString error;
+        const QString path = dir.path() + "/data/000513.dia";
+        QVERIFY(files.write("DATA\\000513.dia", "ABCD", &error));
+        const auto inode = [&] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+        };
+        const auto first = inode();
+
+        QVERIFY(files.write("DATA\\000513.dia", "ABCD", &error));
+        QCOMPARE(inode(), first);  // an atomic replacement would have made a new file
+
+        QVERIFY(files.write("DATA\\000513.dia", "ABCE", &error));
+        QCOMPARE(readFile(path), QByteArray("ABCE"));
+        QVERIFY(files.write("DATA\\000513.dia", "ABC", &error));
+        QCOMPARE(readFile(path), QByteArray("ABC"));
     }
 
     void writeFailsWhenTheFolderIsAPlainFile() {
