@@ -86,6 +86,7 @@ def first_start(j):
     run.expect_exit(0)
     same(folder.entry_days(), [], "entry files after closing an empty entry")
     same(folder.settings_values(), (9, 9000, 6510), "velmora.ini")
+    check(not os.path.exists(folder.lock_file), "velmora.lock is left after closing")
 
 
 def password_round_trip(j):
@@ -139,6 +140,7 @@ def refused_password(j):
         run.dismiss_message(PASSWORD_ERROR)
         run.expect_exit(1)
         same(files_of(folder), before, f"the files after {what}")
+        check(not os.path.exists(folder.lock_file), f"velmora.lock is left after {what}")
     same(folder.read_entry(today, 1234), SECRET, "today's entry")
 
 
