@@ -98,7 +98,10 @@ class DiaryProgram:
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"{self.label} did not end within {timeout} s") from None
+            shown = [f"{self.desktop.title(w)!r} at {self.desktop.geometry(w)}"
+                     for w in self.visible_windows()]
+            raise AssertionError(f"{self.label} did not end within {timeout} s; its windows: "
+                                 f"{', '.join(shown) or 'none'}") from None
 
     def expect_exit(self, status, timeout=20):
         got = self.exit_status(timeout)
