@@ -80,7 +80,7 @@ BENCHMARK(BM_HexDecode)->VELMORA_SIZES;
 
 // Shows only the medians on the console and keeps every repetition's bytes per second, by name.
 class CollectingReporter final : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> medians;
         for (const Run& run : runs)

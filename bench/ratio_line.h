@@ -18,4 +18,13 @@ inline bool printRatio(const char* name, double measured, Bound bound, double ta
     return met;
 }
 
+// A figure that is no ratio but a count or an exponent, with its bound; collected the same way.
+inline bool printCheck(const char* name, double measured, Bound bound, double target) {
+    const bool met = bound == Bound::AtMost ? measured <= target : measured >= target;
+    std::printf("CHECK %-34s %7.3f %s %5.2f %s\n", name, measured,
+                bound == Bound::AtMost ? "<=" : ">=", target, met ? "PASS" : "MISS");
+    std::fflush(stdout);
+    return met;
+}
+
 }  // namespace velmora::bench

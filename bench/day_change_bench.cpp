@@ -1,0 +1,139 @@
+// The change of day in the real window, beside the entry box's own floor.
+//
+// Two days of the same month each hold an entry of the same size. A mouse click on the other day
+// runs the whole day change (save the day on screen, load the clicked one); beside it, a plain
+// QPlainTextEdit of the same size is given the same text and asked for it back. Both are measured
+// in turn, in the same process, several times; the target is the ratio of their medians. Two
+// sizes far apart show that the day change grows with the entry as the widget does, and no faster.
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "bench_platform.h"
+#include "bench_stats.h"
+#include "common/line_breaks.h"
+#include "diary_fixture.h"
+#include "ratio_line.h"
+#include "window/form1.h"
+#include "window/form1_layout.h"
+#include "window/month_view.h"
+
+using namespace velmora;
+using namespace velmora::bench;
+
+namespace {
+
+constexpr double kTarget = 1.5;
+// Linear work gives 1; a path that is quadratic in the entry's size or line count gives 2.
+constexpr double kGrowthTarget = 1.2;
+
+// Where a day of the calendar's shown month is drawn.
+QPoint cellCentre(MonthView* calendar, QDate day) {
+    auto* cells = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QAbstractItemModel* model = cells->model();
+    for (int row = 1; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            // Mid-month days appear once on a page.
+            if (model->data(index).toInt() == day.day()) return cells->visualRect(index).center();
+        }
+    return {};
+}
+
+struct Timings {
+    double dayChange = 0;  // median seconds
+    double floor = 0;
+};
+
+Timings measure(qsizetype entryBytes, int repetitions) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("data"));
+    const QDate days[2] = {kToday, kToday.addDays(1)};
+    const QString texts[2] = {entryText(entryBytes, 11), entryText(entryBytes, 12)};
+    for (int i = 0; i < 2; ++i)
+        if (!writeEntry(dir.path() + QStringLiteral("/data"), days[i], texts[i])) std::exit(2);
+
+    BenchPlatform platform(kToday, QString::number(kPassword));
+    Form1 form(platform, dir.path());
+    if (!form.Form_Load()) std::exit(2);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) std::exit(2);
+    auto* calendar = form.findChild<MonthView*>(QStringLiteral("MonthView1"));
+    auto* cells = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    const QPoint at[2] = {cellCentre(calendar, days[0]), cellCentre(calendar, days[1])};
+
+    // The floor: the same kind of box, as large as Text1, in a window of its own.
+    QPlainTextEdit floorBox;
+    floorBox.setFont(form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->font());
+    floorBox.resize(form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->size());
+    floorBox.show();
+    if (!QTest::qWaitForWindowExposed(&floorBox)) std::exit(2);
+    const QString boxTexts[2] = {fromCrLf(texts[0]), fromCrLf(texts[1])};
+    floorBox.setPlainText(boxTexts[0]);
+
+    std::vector<double> dayChanges, floors;
+    for (int r = 0; r < repetitions; ++r) {
+        const int to = (r + 1) % 2;  // today is on screen first
+        dayChanges.push_back(
+            secondsOf([&] { QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at[to]); }));
+        if (calendar->selectedDate() != days[to]) std::exit(2);
+        QCoreApplication::processEvents();  // painting is in neither measurement
+
+        floors.push_back(secondsOf([&] {
+            floorBox.setPlainText(boxTexts[to]);
+            const QString back = floorBox.toPlainText();
+            if (back.size() != boxTexts[to].size()) std::exit(2);
+        }));
+        QCoreApplication::processEvents();
+    }
+    return {median(dayChanges), median(floors)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(layout::windowFont());
+
+    // "--quick": small sizes and few runs, to check that the benchmark works at all;
+    // "--repetitions=N" for more runs (under a profiler, say).
+    const QStringList args = QCoreApplication::arguments();
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const std::vector<qsizetype> sizes = quick ? std::vector<qsizetype>{2 << 10, 20 << 10}
+                                               : std::vector<qsizetype>{100 << 10, 5 << 20};
+    int repetitions = quick ? 3 : 9;
+    for (const QString& arg : args)
+        if (arg.startsWith(QStringLiteral("--repetitions=")))
+            repetitions = std::max(1, arg.mid(14).toInt());
+
+    std::vector<Timings> timings;
+    for (qsizetype size : sizes) {
+        const Timings t = measure(size, repetitions);
+        std::printf("day change, %8lld bytes: %9.2f ms; QPlainTextEdit set and get: %9.2f ms\n",
+                    static_cast<long long>(size), t.dayChange * 1e3, t.floor * 1e3);
+        timings.push_back(t);
+    }
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const QByteArray name = "daychange/" + QByteArray::number(sizes[i] >> 10) + "K vs widget";
+        printRatio(name.constData(), timings[i].dayChange / timings[i].floor, Bound::AtMost,
+                   kTarget);
+    }
+    // How time grows with size: t ~ size^k, from the two sizes.
+    const double sizeRatio = std::log(static_cast<double>(sizes.back()) / sizes.front());
+    const double growth =
+        std::log(timings.back().dayChange / timings.front().dayChange) / sizeRatio;
+    const double floorGrowth = std::log(timings.back().floor / timings.front().floor) / sizeRatio;
+    std::printf("growth exponent: day change %.3f, widget alone %.3f (1 is linear)\n", growth,
+                floorGrowth);
+    printCheck("daychange growth exponent", growth, Bound::AtMost, kGrowthTarget);
+    return 0;
+}
