@@ -89,8 +89,19 @@ class DiaryProgram:
     def main_window(self, timeout=20):
         window = DiaryWindow(self, self.desktop.wait_window(self.pid, MAIN_WINDOW, timeout))
         window.settle()
-        print(f"{self.label}: window at {self.desktop.geometry(window.id)}, "
-              f"outer size {window.outer_size()}")
+        x, y, _, _ = self.desktop.geometry(window.id)
+        left, _, top, _ = self.desktop.frame_extents(window.id)
+        outer = window.outer_size()
+        frame = (x - left, y - top, *outer)
+        print(f"{self.label}: window at {self.desktop.geometry(window.id)}, frame {frame}")
+        # The window opens centred on the screen, its frame and close button on it.
+        screen_width, screen_height = self.desktop.screen_size()
+        centred = (abs(frame[0] + outer[0] / 2 - screen_width / 2) <= 2 and
+                   abs(frame[1] + outer[1] / 2 - screen_height / 2) <= 2)
+        if not centred or frame[0] < 0 or frame[1] < 0:
+            raise AssertionError(f"{self.label}'s window opens at {frame} (x, y, width, height "
+                                 f"of its frame), not centred on the "
+                                 f"{screen_width} x {screen_height} screen")
         return window
 
     def exit_status(self, timeout=20):

@@ -64,6 +64,11 @@ class Desktop:
         )
         return found[0]
 
+    def screen_size(self):
+        out = self._run(["xwininfo", "-root"]).stdout.decode()
+        return (int(re.search(r"Width:\s+(\d+)", out).group(1)),
+                int(re.search(r"Height:\s+(\d+)", out).group(1)))
+
     def title(self, window):
         return self._xdotool("getwindowname", str(window)).rstrip("\n")
 
