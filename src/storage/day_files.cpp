@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace velmora {
 
@@ -37,6 +37,14 @@ bool holdsExactly(const QString& path, QByteArrayView content) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray old = file.readAll();
     return file.error() == QFileDevice::NoError && QByteArrayView(old) == content;
+}
+
+// "yymmdd.dia", the extension in any case.
+bool isDayFileName(const char* name) {
+    for (int i = 0; i < 6; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return name[6] == '.' && (name[7] | 0x20) == 'd' && (name[8] | 0x20) == 'i' &&
+           (name[9] | 0x20) == 'a' && name[10] == '\0';
 }
 
 // A rename is durable only once the folder holding it is flushed as well.
@@ -147,16 +155,26 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
 }
 
 QSet<QString> DayFiles::dayKeys() const {
+    // Read with readdir() rather than QDir: a folder holds up to 36,525 day files (every day
+    // from 1979 to 2078), and building a QFileInfo and a regular-expression match for each took
+    // several times as long as the rest of the start, and tens of megabytes.
     QSet<QString> keys;
-    const QString folder = resolve(QStringLiteral("DATA"));
-    static const QRegularExpression dayFileName(QStringLiteral("^([0-9]{6})\\.dia$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    const QStringList names = QDir(folder).entryList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString& name : names) {
-        const auto match = dayFileName.match(name);
-        if (match.hasMatch()) keys.insert(match.captured(1));
+    const QByteArray folder = QFile::encodeName(resolve(QStringLiteral("DATA")));
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return keys;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isDayFileName(entry->d_name)) continue;
+        // Anything but a folder, as QDir::Files | QDir::System would list it; where the type
+        // is not in the listing, or the entry is a link, the file itself is asked.
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            isFolder =
+                ::stat((folder + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isFolder) keys.insert(QString::fromLatin1(entry->d_name, 6));
     }
+    ::closedir(dir);
     return keys;
 }
 

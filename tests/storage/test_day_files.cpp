@@ -172,8 +172,10 @@ private slots:
         for (const char* name : {"000513.dia", "991231.DIA", "000514.dia.Xa1b2c", "notes.txt",
                                  "12345.dia", "1234567.dia"})
             writeFile(dir.path() + "/Data/" + name, "");
+        QVERIFY(QDir(dir.path() + "/Data").mkdir("000515.dia"));  // a folder is no entry
+        QVERIFY(QFile::link(dir.path() + "/Data/000513.dia", dir.path() + "/Data/000516.Dia"));
         DayFiles files(dir.path());
-        QCOMPARE(files.dayKeys(), (QSet<QString>{"000513", "991231"}));
+        QCOMPARE(files.dayKeys(), (QSet<QString>{"000513", "991231", "000516"}));
         QCOMPARE(DayFiles(dir.path() + "/nowhere").dayKeys(), QSet<QString>());
     }
 };
