@@ -81,6 +81,9 @@ BENCHMARK(BM_HexDecode)->VELMORA_SIZES;
 // Shows only the medians on the console and keeps every repetition's bytes per second, by name.
 class CollectingReporter final : public benchmark::ConsoleReporter {
 public:
+    // Without colours: the lines are collected by scripts.
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> medians;
         for (const Run& run : runs)

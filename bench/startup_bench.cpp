@@ -60,7 +60,11 @@ int entryFilesOpened(const QString& probe, const QStringList& arguments) {
                      log,
                      probe};
     args += arguments;
-    if (QProcess::execute(strace, args) != 0) return -1;
+    QProcess traced;
+    traced.setStandardOutputFile(QProcess::nullDevice());
+    traced.setStandardErrorFile(QProcess::nullDevice());
+    traced.start(strace, args);
+    if (!traced.waitForFinished(120000) || traced.exitCode() != 0) return -1;
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
     int opened = 0;

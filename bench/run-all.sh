@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (when needed), runs them all, and prints every target's ratio
+# beside its bound with PASS or MISS, then the machine they ran on. Exits 1 when a target is
+# missed, 2 when a benchmark could not run.
+#
+#   bench/run-all.sh                    build in <repo>/build-bench
+#   BUILD_DIR=/somewhere bench/run-all.sh
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$repo/build-bench}"
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DVELMORA_BUILD_BENCH=ON >/dev/null
+fi
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
+    echo "run-all.sh: $build is not a Release build; use another BUILD_DIR" >&2
+    exit 2
+fi
+cmake --build "$build" --target bench_day_change bench_startup bench_startup_probe \
+    $(grep -q '^benchmark_DIR:PATH=/' "$build/CMakeCache.txt" && echo bench_codec) \
+    -- -j"$(nproc)" >/dev/null
+
+export QT_QPA_PLATFORM=offscreen
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+
+run() {
+    echo "== $1"
+    shift
+    if ! "$@" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) | tee -a "$log"; then
+        echo "run-all.sh: $1 failed" >&2
+        exit 2
+    fi
+}
+
+if [[ -x "$build/bench/bench_codec" ]]; then
+    run "codec throughput" "$build/bench/bench_codec" --benchmark_color=false
+else
+    echo "== codec throughput: not built (Google Benchmark is missing)"
+fi
+run "day change" "$build/bench/bench_day_change"
+run "startup, scale and memory" "$build/bench/bench_startup"
+
+echo
+echo "== summary"
+grep -E '^(RATIO|CHECK) ' "$log" | cut -c7-
+echo
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+if grep -qE '^(RATIO|CHECK) .* MISS$' "$log"; then exit 1; fi
