@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -325,6 +326,18 @@ void Form1::Text3_LostFocus() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && !frameAdopted_) {
+        switch (event->type()) {
+            case QEvent::Expose:
+            case QEvent::Move:
+            case QEvent::Resize:
+                adoptFrame();
+                break;
+            default:
+                break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == Text3 && event->type() == QEvent::FocusOut) {
         // A context menu or another application taking the focus for a while is no leaving of
         // the box: the focus comes back to it.
@@ -339,9 +352,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 QSize Form1::frameExtent() const {
     // Before the window manager has framed the window (before it is first shown, or on a
-    // platform without frames) the frame geometry is the geometry.
-    const QRect outer = frameGeometry();
-    return {outer.width() - width(), outer.height() - height()};
+    // platform without frames) the outer size is the inner size. QWidget::frameGeometry() can
+    // keep the frame it saw before the window was framed; the platform window asks anew.
+    const QWindow* window = windowHandle();
+    if (!window || !isVisible()) return {0, 0};
+    const QMargins frame = window->frameMargins();
+    // While the window manager is still framing the window, the platform can measure the
+    // margins against a frame that is not laid out yet, and they come out negative.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {0, 0};
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
 QSize Form1::availableOuterPixels() const {
@@ -350,11 +370,11 @@ QSize Form1::availableOuterPixels() const {
 }
 
 double Form1::Form1_outerWidth() const {
-    return static_cast<double>(frameGeometry().width()) * layout::kTwipsPerPixel;
+    return static_cast<double>(width() + frameExtent().width()) * layout::kTwipsPerPixel;
 }
 
 double Form1::Form1_outerHeight() const {
-    return static_cast<double>(frameGeometry().height()) * layout::kTwipsPerPixel;
+    return static_cast<double>(height() + frameExtent().height()) * layout::kTwipsPerPixel;
 }
 
 namespace {
@@ -425,6 +445,9 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    // The frame becomes known while the platform window is mapped and exposed; those events go
+    // to the platform window, not to this widget.
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
     centreOnScreen();
 }
 
@@ -447,9 +470,9 @@ void Form1::adoptFrame() {
     // The outer size was set before the frame was known, as if the frame were nothing. Once the
     // window manager has framed the window, the frame is taken out of the inner size, so that
     // the outer size is the one asked for and does not grow by a frame at every start.
-    if (frameAdopted_ || !isVisible()) return;
+    if (frameAdopted_ || !isVisible() || !windowHandle() || !windowHandle()->isExposed()) return;
     const QSize frame = frameExtent();
-    if (frame.isNull()) return;
+    if (frame.isNull() || frame.width() >= width() || frame.height() >= height()) return;
     frameAdopted_ = true;
     updateMinimumSize();
     if (windowState() == Qt::WindowNoState) {
@@ -463,9 +486,15 @@ void Form1::centreOnScreen() {
     const QScreen* s = screen();
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    const QSize outer = size() + frameExtent();
+    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2,
+                              area.y() + (area.height() - outer.height()) / 2);
+    // QWidget::move() places the frame by the frame it saw last, which may be from before the
+    // window was framed; the platform window places it by the frame it has.
+    if (QWindow* window = windowHandle(); window && isVisible())
+        window->setFramePosition(frameTopLeft);
+    else
+        move(frameTopLeft);
 }
 
 // ---- The controls as the procedures see them ----
