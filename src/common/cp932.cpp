@@ -11,7 +11,7 @@ namespace {
 // iconv descriptors are not thread-safe but are costly to open; the program runs on one thread,
 // tests and fuzzers may not, so each thread keeps its own pair.
 class Converter {
-  public:
+public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
@@ -24,7 +24,7 @@ class Converter {
         return cd_;
     }
 
-  private:
+private:
     iconv_t cd_;
 };
 
@@ -56,7 +56,11 @@ bool isAscii(QStringView text) {
 
 }  // namespace
 
-std::optional<QByteArray> encode(QStringView text, QString* unencodable) {
+namespace {
+
+// Text to CP932 in one iconv pass. On a character with no CP932 form, gives nothing and sets
+// *failedAt to that character's index.
+std::optional<QByteArray> encodeOrFail(QStringView text, qsizetype* failedAt) {
     if (isAscii(text)) {
         QByteArray out(text.size(), Qt::Uninitialized);
         for (qsizetype i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i].unicode());
@@ -81,16 +85,27 @@ std::optional<QByteArray> encode(QStringView text, QString* unencodable) {
             continue;
         }
         // EILSEQ (no CP932 form) or EINVAL (a lone surrogate at the end).
-        if (unencodable) {
-            const qsizetype pos = (reinterpret_cast<const char16_t*>(in) - text.utf16());
-            const bool pair = pos + 1 < text.size() && text[pos].isHighSurrogate() &&
-                              text[pos + 1].isLowSurrogate();
-            *unencodable = text.mid(pos, pair ? 2 : 1).toString();
-        }
+        *failedAt = reinterpret_cast<const char16_t*>(in) - text.utf16();
         return std::nullopt;
     }
     out.resize(outPtr - out.data());
     return out;
+}
+
+// The length in UTF-16 units of the character starting at index i.
+qsizetype characterLength(QStringView text, qsizetype i) {
+    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
+                                                                                              : 1;
+}
+
+}  // namespace
+
+std::optional<QByteArray> encode(QStringView text, QString* unencodable) {
+    qsizetype failedAt = 0;
+    auto bytes = encodeOrFail(text, &failedAt);
+    if (!bytes && unencodable)
+        *unencodable = text.mid(failedAt, characterLength(text, failedAt)).toString();
+    return bytes;
 }
 
 QString decode(QByteArrayView bytes) {
@@ -120,20 +135,17 @@ QString decode(QByteArrayView bytes) {
 }
 
 QString unencodableCharacters(QStringView text) {
+    // One iconv pass up to each refused character, then on past it: a pasted text of megabytes
+    // with a refused character in it costs a pass, not a call per character.
     QString found;
-    if (isAscii(text) || encode(text)) return found;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype len =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                               : 1;
-        const QStringView ch = text.mid(i, len);
-        if (ch.size() == 1 && ch[0].unicode() < 0x80) {
-            ++i;
-            continue;
-        }
-        if (!encode(ch) && !found.contains(ch)) found += ch;
-        i += len;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype failedAt = 0;
+        if (encodeOrFail(text.mid(pos), &failedAt)) break;
+        const qsizetype at = pos + failedAt;
+        const QStringView ch = text.mid(at, characterLength(text, at));
+        if (!found.contains(ch)) found += ch;
+        pos = at + ch.size();
     }
     return found;
 }
@@ -145,15 +157,12 @@ QString roundTrip(QStringView text) {
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype len =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                               : 1;
-        const QStringView ch = text.mid(i, len);
+        const QStringView ch = text.mid(i, characterLength(text, i));
         if (auto bytes = encode(ch))
             out += decode(*bytes);
         else
             out += ch;
-        i += len;
+        i += ch.size();
     }
     return out;
 }
