@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace velmora {
 
@@ -157,24 +160,31 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
 QSet<QString> DayFiles::dayKeys() const {
     // Read with readdir() rather than QDir: a folder holds up to 36,525 day files (every day
     // from 1979 to 2078), and building a QFileInfo and a regular-expression match for each took
-    // several times as long as the rest of the start, and tens of megabytes.
-    QSet<QString> keys;
+    // several times as long as the rest of the start, and tens of megabytes. The keys are
+    // gathered first, so that the set is sized once instead of growing through every rehash.
     const QByteArray folder = QFile::encodeName(resolve(QStringLiteral("DATA")));
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return keys;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isDayFileName(entry->d_name)) continue;
-        // Anything but a folder, as QDir::Files | QDir::System would list it; where the type
-        // is not in the listing, or the entry is a link, the file itself is asked.
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat st {};
-            isFolder =
-                ::stat((folder + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::vector<std::array<char, 6>> found;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!isDayFileName(entry->d_name)) continue;
+            // Anything but a folder, as QDir::Files | QDir::System would list it; where the type
+            // is not in the listing, or the entry is a link, the file itself is asked.
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat st {};
+                isFolder = ::stat((folder + '/' + entry->d_name).constData(), &st) == 0 &&
+                           S_ISDIR(st.st_mode);
+            }
+            if (!isFolder) {
+                std::array<char, 6>& key = found.emplace_back();
+                std::memcpy(key.data(), entry->d_name, key.size());
+            }
         }
-        if (!isFolder) keys.insert(QString::fromLatin1(entry->d_name, 6));
+        ::closedir(dir);
     }
-    ::closedir(dir);
+    QSet<QString> keys;
+    keys.reserve(static_cast<qsizetype>(found.size()));
+    for (const auto& key : found) keys.insert(QString::fromLatin1(key.data(), 6));
     return keys;
 }
 

@@ -50,14 +50,19 @@ void MonthView::setToday(QDate today) {
 
 void MonthView::setHasEntry(QDate day, bool hasEntry) {
     if (!day.isValid() || daysWithEntries_.contains(day) == hasEntry) return;
-    QTextCharFormat format;
-    if (hasEntry) {
-        daysWithEntries_.insert(day);
+    // Made once and shared: a full diary marks 36,525 days at startup, and building a format
+    // for each took as long as the calendar's own bookkeeping.
+    static const QTextCharFormat bold = [] {
+        QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
-    } else {
+        return format;
+    }();
+    static const QTextCharFormat plain;
+    if (hasEntry)
+        daysWithEntries_.insert(day);
+    else
         daysWithEntries_.remove(day);
-    }
-    setDateTextFormat(day, format);
+    setDateTextFormat(day, hasEntry ? bold : plain);
 }
 
 void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
