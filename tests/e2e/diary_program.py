@@ -18,13 +18,13 @@ PASSWORD_ERROR = "パスワードエラー"
 TWIPS_PER_PIXEL = 15
 
 
-def _design_centre(left, top, width, height):
+def _drawn_centre(left, top, width, height):
     """Middle of a control placed in twips, as a point of the window's inner area."""
     return (round((left + width / 2) / TWIPS_PER_PIXEL), round((top + height / 2) / TWIPS_PER_PIXEL))
 
 
-PASSWORD_BOX = _design_centre(1200, 3240, 975, 270)
-FONT_SIZE_BOX = _design_centre(1200, 3600, 615, 270)
+PASSWORD_BOX = _drawn_centre(1200, 3240, 975, 270)
+FONT_SIZE_BOX = _drawn_centre(1200, 3600, 615, 270)
 ENTRY_BOX_LEFT_TOP = (2280 // TWIPS_PER_PIXEL, 120 // TWIPS_PER_PIXEL)
 # The smallest outer size, frame included: 9000 x 6500 twips.
 MIN_OUTER = (600, 6500 / TWIPS_PER_PIXEL)

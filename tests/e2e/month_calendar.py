@@ -10,7 +10,7 @@ colour. Knowing which day is selected, every other day of the table follows from
 import datetime
 
 TWIPS_PER_PIXEL = 15
-DESIGN_TWIPS = (120, 720, 2070, 2220)
+DRAWN_TWIPS = (120, 720, 2070, 2220)
 COLUMNS = 7
 ROWS = 7  # the weekday names and six weeks
 
@@ -21,7 +21,7 @@ def _near(a, b, tolerance=24):
 
 class CalendarGrid:
     def __init__(self, picture):
-        left, top, width, height = (v // TWIPS_PER_PIXEL for v in DESIGN_TWIPS)
+        left, top, width, height = (v // TWIPS_PER_PIXEL for v in DRAWN_TWIPS)
         self.left, self.width = left, width
         self.selection_colour = picture.pixel(left + 1, top + 1)
         # The navigation bar: the rows, from the top, that are mostly the selection colour.
