@@ -2,7 +2,7 @@
 """Takes the README's picture of the diary: the real window, frame and all, on a private display,
 with a Japanese entry typed in and a few earlier days of the month holding entries.
 
-    readme_screenshot.py --program build/src/window/velmora \\
+    readme_screenshot.py --program build/velmora \\
         --entry-tool build/tests/e2e/entry_file_tool --output docs/velmora-window.png
 """
 
