@@ -1,5 +1,7 @@
 #include "storage/day_entries.h"
 
+#include <utility>
+
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
@@ -26,7 +28,7 @@ void DayEntries::DATE_TO_FILE() {
 }
 
 bool DayEntries::DATA_SAVE() {
-    const QString text = controls_.Text1_text();
+    QString text = controls_.Text1_text();
     const bool unreadable = state_.unreadableFiles.contains(state_.DATA_FILE);
 
     if (text.isEmpty()) {
@@ -54,6 +56,7 @@ bool DayEntries::DATA_SAVE() {
 
     QString unencodable;
     const auto record = plainRecord(state_.PASS_NO, text, &unencodable);
+    text = QString();  // a long entry's text is not needed beside its record and content
     if (!record) {
         controls_.Label5_setCaption(QString());
         platform_.messageBox(texts::kUnencodable.arg(unencodable), texts::kSaveErrorTitle);
@@ -85,7 +88,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label5_setCaption(texts::kLoading);
     platform_.pumpEvents();
 
-    const DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
+    DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
     if (file.status != DayFiles::ReadStatus::Read) {
         controls_.Label5_setCaption(QString());
         if (file.status == DayFiles::ReadStatus::Missing)
@@ -96,8 +99,11 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
             texts::kLoadErrorTitle);
         return LoadOutcome::Unreadable;
     }
-    const JoinedRecord record =
-        readPlainRecord(decipher(file.content, state_.PASS_NO, state_.DEC_TABLE));
+    // A long entry passes through several buffers on its way to the box: the file content (twice
+    // the entry's size), its bytes, its text. Each goes as soon as the next is made.
+    QByteArray plainBytes =
+        decipher(std::exchange(file.content, {}), state_.PASS_NO, state_.DEC_TABLE);
+    JoinedRecord record = readPlainRecord(std::exchange(plainBytes, {}));
     controls_.Label5_setCaption(QString());
 
     if (!passwordTest(record.text, state_.PASS_NO)) {
@@ -105,8 +111,9 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
         platform_.endProgram();
         return LoadOutcome::Ended;
     }
-    controls_.Text1_setText(entryTextOf(record));
-    controls_.Label4_setCaption(QString::number(record.lineCount));
+    const int lineCount = record.lineCount;
+    controls_.Text1_setText(entryTextOf(std::move(record)));
+    controls_.Label4_setCaption(QString::number(lineCount));
     return LoadOutcome::Shown;
 }
 

@@ -1,5 +1,6 @@
 #include "storage/entry_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -117,11 +118,15 @@ std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText
                                       QString* unencodable) {
     auto text = cp932::encode(entryText, unencodable);
     if (!text) return std::nullopt;
-    QByteArray record;
-    record.reserve(8 + text->size() + 2);
-    record += passwordField(passNo);
-    record += *text;
-    record += "\r\n";
+    // The record is built in the encoder's own buffer, which usually has room to spare: a second
+    // copy of a long entry is the largest allocation of a save after the file content itself.
+    QByteArray record = *std::move(text);
+    const qsizetype size = record.size();
+    const QByteArray field = passwordField(passNo);
+    record.resize(field.size() + size + 2);
+    std::memmove(record.data() + field.size(), record.constData(), static_cast<size_t>(size));
+    std::memcpy(record.data(), field.constData(), static_cast<size_t>(field.size()));
+    std::memcpy(record.data() + field.size() + size, "\r\n", 2);
     return record;
 }
 
@@ -167,10 +172,28 @@ QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable
 }
 
 JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes) {
-    const QString text = cp932::decode(plainRecordBytes);
+    QString text = cp932::decode(plainRecordBytes);
     JoinedRecord result;
-    result.text.reserve(text.size());
     const qsizetype n = text.size();
+
+    // The usual record: its first line is not empty and every CR is followed by an LF. Joining
+    // its lines gives the text itself without its last line break, so it is kept as it is
+    // instead of being copied line by line.
+    bool plain = n > 0 && text[0] != u'\r';
+    qsizetype breaks = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); plain && cr >= 0; cr = text.indexOf(u'\r', cr + 2)) {
+        plain = cr + 1 < n && text[cr + 1] == u'\n';
+        ++breaks;
+    }
+    if (plain) {
+        const bool endsWithBreak = text.endsWith(u"\r\n");
+        result.lineCount = static_cast<int>(breaks + (endsWithBreak ? 0 : 1));
+        if (endsWithBreak) text.chop(2);
+        result.text = std::move(text);
+        return result;
+    }
+
+    result.text.reserve(n);
     qsizetype lineStart = 0;
     auto addLine = [&](qsizetype end) {
         if (!result.text.isEmpty()) result.text += u"\r\n";
@@ -192,5 +215,11 @@ bool passwordTest(QStringView joinedText, std::int32_t passNo) {
 }
 
 QString entryTextOf(const JoinedRecord& record) { return record.text.mid(8); }
+
+QString entryTextOf(JoinedRecord&& record) {
+    QString text = std::move(record.text);
+    text.remove(0, std::min<qsizetype>(8, text.size()));
+    return text;
+}
 
 }  // namespace velmora

@@ -52,7 +52,9 @@ JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes);
 // True when the first 8 characters of the joined text are the password field of passNo.
 bool passwordTest(QStringView joinedText, std::int32_t passNo);
 
-// The entry text of a joined record that passed the password test.
+// The entry text of a joined record that passed the password test. The second form reuses the
+// record's own text, so that a long entry is not copied once more.
 QString entryTextOf(const JoinedRecord& record);
+QString entryTextOf(JoinedRecord&& record);
 
 }  // namespace velmora

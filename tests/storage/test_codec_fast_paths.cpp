@@ -1,6 +1,8 @@
 #include <QTest>
 #include <algorithm>
+#include <iterator>
 #include <random>
+#include <utility>
 
 #include "storage/entry_codec.h"
 
@@ -146,6 +148,65 @@ private slots:
                 expected += plainOf(content.mid(2 * i, 2).toInt(nullptr, 16), step.pass,
                                     step.tables->DEC_TABLE);
             QCOMPARE(decipher(content, step.pass, step.tables->DEC_TABLE), expected);
+        }
+    }
+
+    // Records of random lines and breaks read as the line rules say, one character at a time:
+    // the usual record is kept whole instead of being joined line by line, and the two ways
+    // must agree.
+    void readPlainRecordFollowsTheLineRules() {
+        const char alphabet[] = {'a', '\r', '\n', '0', ' '};
+        std::mt19937 random(11);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray bytes;
+            const int length = static_cast<int>(random() % 24);
+            for (int i = 0; i < length; ++i) bytes += alphabet[random() % std::size(alphabet)];
+            if (round % 3 == 0) bytes.prepend("12345678");  // a record as the program makes it
+
+            QString joined;
+            int count = 0;
+            QString line;
+            bool open = false;  // characters since the last terminator
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                if (bytes[i] != '\r') {
+                    line += QLatin1Char(bytes[i]);
+                    open = true;
+                    continue;
+                }
+                if (!joined.isEmpty()) joined += u"\r\n";
+                joined += line;
+                ++count;
+                line.clear();
+                open = false;
+                if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            }
+            if (open) {
+                if (!joined.isEmpty()) joined += u"\r\n";
+                joined += line;
+                ++count;
+            }
+            const JoinedRecord record = readPlainRecord(bytes);
+            QVERIFY2(record.text == joined && record.lineCount == count,
+                     qPrintable(QString::fromLatin1(bytes.toPercentEncoding())));
+        }
+    }
+
+    void entryTextTakenFromTheRecordItselfIsTheSame() {
+        for (const char* text : {"", "1234567", "12345678", "12345678entry\r\ntext"}) {
+            JoinedRecord record{QString::fromLatin1(text), 1};
+            const QString copied = entryTextOf(record);
+            QCOMPARE(entryTextOf(std::move(record)), copied);
+        }
+    }
+
+    void plainRecordOfLongTexts() {
+        for (const QString& text : {QString(100000, u'x'), QString(50000, u'日')}) {
+            const auto record = plainRecord(1234, text);
+            QVERIFY(record);
+            QVERIFY(record->startsWith("00001234"));
+            QVERIFY(record->endsWith("\r\n"));
+            QCOMPARE(record->size(), 8 + 100000 + 2);  // both texts are 100000 bytes of CP932
+            QCOMPARE(readPlainRecord(*record).text.mid(8), text);
         }
     }
 };
