@@ -11,6 +11,8 @@ namespace velmora::bench {
 
 inline constexpr std::int32_t kPassword = 4711;
 inline const QDate kToday{2024, 6, 15};
+// The seed of the text of the large entry, so that a bare text box can be given the same one.
+inline constexpr unsigned kLargeEntrySeed = 5;
 
 // A diary-like entry in CR LF form whose plain record is about `bytes` bytes of CP932: lines of
 // Japanese text with digits and ASCII words mixed in, of varying length, some empty.

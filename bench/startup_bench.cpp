@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     // "--quick": a few runs on a small diary, to check that the benchmark works at all.
     const bool quick = args.contains(QStringLiteral("--quick"));
-    const int runs = quick ? 1 : 11;
+    const int runs = quick ? 1 : 21;
     const QString probe = QCoreApplication::applicationDirPath() + "/bench_startup_probe";
 
     QTemporaryDir empty, full, large;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         quick ? (writeEntry(fullData, kToday, entryText(300, 1)) ? 1 : 0) : fillEveryDay(fullData);
     const QString largeData = makeDiary(large);
     const qsizetype largeSize = quick ? (100 << 10) : kLargeEntry;
-    if (!writeEntry(largeData, kToday, entryText(largeSize, 5))) return 2;
+    if (!writeEntry(largeData, kToday, entryText(largeSize, kLargeEntrySeed))) return 2;
     std::printf("diaries ready: %d day files in the full one, a %lld byte entry in the large one\n",
                 days, static_cast<long long>(largeSize));
 
@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         {"Form1, empty data folder", {"form", empty.path()}, {}, {}},
         {"Form1, full data folder", {"form", full.path()}, {}, {}},
         {"Form1, large entry", {"memory", large.path()}, {}, {}},
+        {"bare window, large entry", {"bare-entry", QString::number(largeSize)}, {}, {}},
     };
     for (Case& c : cases) runProcess(probe, c.arguments);  // warm the caches; not counted
     for (int r = 0; r < runs; ++r) {
@@ -145,6 +146,14 @@ int main(int argc, char** argv) {
     printRatio("memory above bare / entry size",
                (largeForm.second - bare.second) * 1024 / static_cast<double>(largeSize),
                Bound::AtMost, kMemoryTarget);
+
+    // Not a target: how much of that the text box itself takes for the same entry.
+    const auto& bareLarge = medians["bare window, large entry"];
+    std::printf(
+        "for comparison: the bare window's own text box holding the entry takes %.2f "
+        "entry sizes above the bare window, Form1 %.2f times what that window takes\n",
+        (bareLarge.second - bare.second) * 1024 / static_cast<double>(largeSize),
+        largeForm.second / bareLarge.second);
 
     const int opened = entryFilesOpened(probe, {"form", full.path()});
     if (opened < 0)

@@ -1,6 +1,8 @@
 // One start of a window, as a whole process, for bench_startup to time and weigh:
 //
 //   bench_startup_probe bare          a plain window with the same kinds of widgets as Form1
+//   bench_startup_probe bare-entry N  the same, its text box given an N-byte entry of the kind
+//                                     the large diary holds, before it is shown as Form1 does
 //   bench_startup_probe form DIR      the real Form1 on the diary in DIR
 //   bench_startup_probe memory DIR    Form1 on DIR, whose today has a large entry: shown at
 //                                     startup, edited and saved by a change of day, loaded again
@@ -23,6 +25,7 @@
 #include <memory>
 
 #include "bench_platform.h"
+#include "common/line_breaks.h"
 #include "diary_fixture.h"
 #include "first_paint.h"
 #include "window/form1.h"
@@ -87,14 +90,18 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
 
-    if (mode == QLatin1String("bare")) {
+    if (mode == QLatin1String("bare") || mode == QLatin1String("bare-entry")) {
         const auto window = bareWindow();
+        if (mode == QLatin1String("bare-entry"))
+            window->findChild<QPlainTextEdit*>()->setPlainText(
+                fromCrLf(entryText(args.value(2).toLongLong(), kLargeEntrySeed)));
         window->show();
         FirstPaint quit(*window, [] { endNow(0); });
         return QApplication::exec();
     }
     if (mode != QLatin1String("form") && mode != QLatin1String("memory")) {
-        std::fprintf(stderr, "usage: %s bare | form DIR | memory DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s bare | bare-entry BYTES | form DIR | memory DIR\n",
+                     argv[0]);
         return 2;
     }
 
