@@ -10,19 +10,28 @@ namespace velmora {
 
 namespace {
 QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+
+// The date as yy/mm/dd, made here whatever the locale's short date form is.
+QString dateText(QDate date) {
+    return twoDigits(date.year() % 100) + u'/' + twoDigits(date.month()) + u'/' +
+           twoDigits(date.day());
+}
+
+QString entryFileOfDateText(const QString& d) {
+    return QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) +
+           QStringLiteral(".dia");
+}
 }  // namespace
+
+QString DayEntries::entryFileOf(QDate day) { return entryFileOfDateText(dateText(day)); }
 
 DayEntries::DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
                        DayFiles& files)
     : state_(state), controls_(controls), platform_(platform), files_(files) {}
 
 void DayEntries::DATE_TO_FILE() {
-    // yy/mm/dd made here, whatever the locale's short date form is.
-    const QDate date = controls_.MonthView1_Value();
-    const QString d = twoDigits(date.year() % 100) + u'/' + twoDigits(date.month()) + u'/' +
-                      twoDigits(date.day());
-    state_.DATA_FILE =
-        QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) + QStringLiteral(".dia");
+    const QString d = dateText(controls_.MonthView1_Value());
+    state_.DATA_FILE = entryFileOfDateText(d);
     controls_.Label6_setCaption(
         (leadingNumber(d) >= 79 ? QStringLiteral("19") : QStringLiteral("20")) + d);
 }

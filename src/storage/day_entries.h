@@ -9,13 +9,16 @@ namespace velmora {
 
 // Moves the selected day's entry between the window and its entry file.
 class DayEntries final {
-  public:
+public:
     DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
                DayFiles& files);
     Q_DISABLE_COPY_MOVE(DayEntries)
 
     // Sets DATA_FILE and the date label from the calendar's selected date.
     void DATE_TO_FILE();
+
+    // The entry file of a day, as DATE_TO_FILE names it: "DATA\yymmdd.dia".
+    static QString entryFileOf(QDate day);
 
     // Saves the entry on screen under DATA_FILE, or deletes the day's file when the entry is
     // empty. Returns false when nothing was saved or deleted; the user has then been told why,
@@ -31,7 +34,7 @@ class DayEntries final {
     // Shows the entry of DATA_FILE, asking for the password when the password box is empty.
     LoadOutcome DATA_LOAD();
 
-  private:
+private:
     DiaryState& state_;
     DiaryControls& controls_;
     DiaryPlatform& platform_;

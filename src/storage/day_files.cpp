@@ -12,17 +12,12 @@
 #include <QFileInfo>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace velmora {
 
 namespace {
-
-qint64 modificationTimeNs(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
-    return static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
 
 bool existsNoFollow(const QString& path) {
     struct stat st {};
@@ -50,6 +45,27 @@ bool isDayFileName(const char* name) {
            (name[9] | 0x20) == 'a' && name[10] == '\0';
 }
 
+// Every spelling of an ASCII name that differs only in case, in sorted order (capitals sort
+// first), or nothing when there would be too many to try one by one.
+std::optional<QStringList> caseVariants(const QString& lower) {
+    QList<qsizetype> letters;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const char16_t c = lower[i].unicode();
+        if (c >= 0x80) return std::nullopt;
+        if (c >= u'a' && c <= u'z') letters << i;
+    }
+    if (letters.size() > 4) return std::nullopt;
+    QStringList variants;
+    const int count = 1 << letters.size();
+    for (int bits = 0; bits < count; ++bits) {
+        QString v = lower;
+        for (int k = 0; k < letters.size(); ++k)
+            if (!(bits & (1 << (letters.size() - 1 - k)))) v[letters[k]] = v[letters[k]].toUpper();
+        variants << v;
+    }
+    return variants;
+}
+
 // A rename is durable only once the folder holding it is flushed as well.
 void syncDirectory(const QString& directory) {
     const int fd =
@@ -70,22 +86,21 @@ QString DayFiles::matchName(const QString& directory, const QString& name) const
     if (existsNoFollow(directory + u'/' + lower)) return lower;
     if (lower != name && existsNoFollow(directory + u'/' + name)) return name;
 
-    const qint64 mtime = modificationTimeNs(directory);
-    if (mtime < 0) return lower;
-    Listing& listing = listings_[directory];
-    if (listing.mtimeNs != mtime) {
-        listing.realNameOfLowerName.clear();
-        const QStringList names = QDir(directory).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        // Sorted, so that of two names differing only in case the first one wins, every time.
-        for (const QString& real : names) {
-            const QString key = real.toLower();
-            if (!listing.realNameOfLowerName.contains(key))
-                listing.realNameOfLowerName.insert(key, real);
-        }
-        listing.mtimeNs = mtime;
+    // A day file's name has only three letters, so it has only eight spellings: trying each
+    // costs a few lookups, where listing a data folder of decades takes milliseconds, and a day
+    // without an entry is the most common thing looked for.
+    if (const auto variants = caseVariants(lower)) {
+        for (const QString& variant : *variants)
+            if (existsNoFollow(directory + u'/' + variant)) return variant;
+        return lower;
     }
-    return listing.realNameOfLowerName.value(lower, lower);
+
+    // Any other name: the first of the folder's names, in sorted order, that matches it.
+    const QStringList names = QDir(directory).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& real : names)
+        if (real.compare(lower, Qt::CaseInsensitive) == 0) return real;
+    return lower;
 }
 
 QString DayFiles::resolve(const QString& entryPath) const {

@@ -13,7 +13,7 @@ namespace velmora {
 // "data", "Data" or "DATA" and a file "000513.DIA" copied from another system are found. A name
 // that matches nothing is created in lower case ("data", "000513.dia").
 class DayFiles final {
-  public:
+public:
     explicit DayFiles(QString workingDirectory);
 
     enum class ReadStatus { Missing, Read, Failed };
@@ -45,17 +45,10 @@ class DayFiles final {
 
     const QString& workingDirectory() const { return workingDirectory_; }
 
-  private:
+private:
     QString matchName(const QString& directory, const QString& name) const;
 
-    struct Listing {
-        qint64 mtimeNs = -1;
-        QHash<QString, QString> realNameOfLowerName;
-    };
-
     QString workingDirectory_;
-    // Folder listings for case-insensitive matching, kept while the folder does not change.
-    mutable QHash<QString, Listing> listings_;
 };
 
 }  // namespace velmora

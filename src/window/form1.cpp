@@ -35,12 +35,6 @@ using layout::toPixels;
 
 constexpr int kPasswordLength = 8;
 
-// The day an entry file's key (yymmdd) belongs to within the calendar's range.
-QDate dayOfKey(const QString& key) {
-    const int yy = key.mid(0, 2).toInt();
-    return QDate(yy >= 79 ? 1900 + yy : 2000 + yy, key.mid(2, 2).toInt(), key.mid(4, 2).toInt());
-}
-
 // The first `count` characters of a text; a character outside the BMP counts as one and is
 // never cut in half.
 QString firstCharacters(const QString& text, int count) {
@@ -108,6 +102,7 @@ void Form1::createControls() {
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setGeometry(toPixels(layout::kMonthView1));
     connect(MonthView1, &MonthView::dateClicked, this, &Form1::MonthView1_DateClick);
+    connect(MonthView1, &QCalendarWidget::currentPageChanged, this, &Form1::markShownPage);
 
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -195,7 +190,7 @@ bool Form1::Form_Load() {
             return;
         }
         settings_.LOAD_INI();
-        markDaysWithEntries();
+        markShownPage();
     });
     return !ended_;
 }
@@ -292,8 +287,21 @@ bool Form1::prepareDataFolder() {
     return false;
 }
 
-void Form1::markDaysWithEntries() {
-    for (const QString& key : files_.dayKeys()) MonthView1->setHasEntry(dayOfKey(key), true);
+void Form1::markShownPage() {
+    // Only the page on screen is marked, from the files' names: a diary of decades holds tens of
+    // thousands of days, and listing them all would slow every start. Turning the page marks the
+    // next one, so a file copied in meanwhile shows too.
+    const QDate first(MonthView1->yearShown(), MonthView1->monthShown(), 1);
+    // A page shows six weeks, starting with the week that holds the 1st (one more week before
+    // it when the 1st is the first day of the week).
+    int lead = (first.dayOfWeek() - MonthView1->firstDayOfWeek() + 7) % 7;
+    if (lead == 0) lead = 7;
+    const QDate start = first.addDays(-lead);
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = start.addDays(i);
+        if (day < MonthView::kFirstDay || day > MonthView::kLastDay) continue;
+        MonthView1->setHasEntry(day, files_.exists(DayEntries::entryFileOf(day)));
+    }
 }
 
 void Form1::showRefusedCharacters(const QString& characters) {

@@ -74,7 +74,7 @@ private:
     void createControls();
     void fitCaptions();
     bool prepareDataFolder();
-    void markDaysWithEntries();
+    void markShownPage();
     void endRun();
     void layOutText1();
     void updateMinimumSize();

@@ -226,19 +226,27 @@ private slots:
     void boldDaysFollowTheEntryFiles() {
         WindowDiary diary(kToday);
         diary.makeDataFolder();
-        diary.writeEntry("000401.dia", "a", 0);
-        diary.writeEntry("991231.dia", "b", 0);
-        diary.writeEntry("780101.dia", "c", 0);
+        diary.writeEntry("000430.dia", "on the page, from April", 0);
+        diary.writeEntry("000401.DIA", "a month earlier", 0);
+        diary.writeEntry("991231.dia", "another year", 0);
         diary.writeFile("data/notes.txt", "not an entry");
         diary.writeFile("data/001340.dia", "no such day");
         QVERIFY(diary.startShown());
         MonthView* calendar = diary.calendar();
-        QVERIFY(calendar->hasEntry(QDate(2000, 4, 1)));
-        QVERIFY(calendar->hasEntry(QDate(1999, 12, 31)));
-        QVERIFY(calendar->hasEntry(QDate(2078, 1, 1)));
+        QVERIFY(calendar->hasEntry(QDate(2000, 4, 30)));
+        QCOMPARE(calendar->dateTextFormat(QDate(2000, 4, 30)).fontWeight(), int(QFont::Bold));
         QVERIFY(!calendar->hasEntry(kToday));
-        QCOMPARE(calendar->dateTextFormat(QDate(2000, 4, 1)).fontWeight(), int(QFont::Bold));
         QVERIFY(!calendar->dateTextFormat(kToday).hasProperty(QTextFormat::FontWeight));
+
+        // Other pages are marked when they are shown, also for files copied in meanwhile.
+        diary.writeEntry("000605.dia", "copied in later", 0);
+        calendar->setCurrentPage(2000, 4);
+        QVERIFY(calendar->hasEntry(QDate(2000, 4, 1)));
+        calendar->setCurrentPage(1999, 12);
+        QVERIFY(calendar->hasEntry(QDate(1999, 12, 31)));
+        calendar->setCurrentPage(2000, 6);
+        QVERIFY(calendar->hasEntry(QDate(2000, 6, 5)));
+        calendar->setCurrentPage(2000, 5);
 
         type(diary.control<EntryTextBox>("Text1"), "new");
         diary.clickDate(kNextDay);
