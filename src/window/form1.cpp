@@ -80,7 +80,9 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
     initWindowResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::kWindowCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.png")));
+    // The window icon is small on every desktop; decoding the 256-pixel picture that the menu
+    // entry installs would cost every start for nothing.
+    setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora-48.png")));
     setFont(layout::windowFont());
     resize(toPixels(layout::kInnerWidth), toPixels(layout::kInnerHeight));
     createControls();
