@@ -9,7 +9,7 @@ namespace velmora {
 // window implements this with real widgets; tests implement it with plain fields. Keeping it
 // abstract lets the storage and settings code stay free of widget code.
 class DiaryControls {
-  public:
+public:
     virtual ~DiaryControls() = default;
 
     // MonthView1: the selected date, without time of day.

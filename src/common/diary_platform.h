@@ -9,7 +9,7 @@ namespace velmora {
 // of the program and the clock. The real program puts Qt's dialogs and QCoreApplication behind
 // it; tests answer prompts and observe the end without ending the test process.
 class DiaryPlatform {
-  public:
+public:
     virtual ~DiaryPlatform() = default;
 
     // Modal message with one OK button and no icon.

@@ -23,7 +23,7 @@ constexpr bool endsField(char c) { return isBlank(c) || c == ',' || c == '\r' ||
 
 // Hands out the fields of settings content one after the other.
 class FieldReader final {
-  public:
+public:
     explicit FieldReader(QByteArrayView content) : rest_(content) {}
 
     // The next field, possibly empty; nothing when the content ends before it.
@@ -41,7 +41,7 @@ class FieldReader final {
         return field;
     }
 
-  private:
+private:
     void skipBlanks() {
         while (!rest_.isEmpty() && isBlank(rest_.front())) rest_ = rest_.sliced(1);
     }

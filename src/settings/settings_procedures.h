@@ -11,7 +11,7 @@ namespace velmora {
 // Keeps the entry text's font size and the window's size in "velmora.ini" in the working
 // directory from one run to the next.
 class SettingsProcedures final {
-  public:
+public:
     SettingsProcedures(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
                        QString workingDirectory);
     Q_DISABLE_COPY_MOVE(SettingsProcedures)
@@ -25,7 +25,7 @@ class SettingsProcedures final {
     // Returns false, after telling the user, when the file could not be written.
     bool SAVE_INI();
 
-  private:
+private:
     DiaryState& state_;
     DiaryControls& controls_;
     DiaryPlatform& platform_;

@@ -6,7 +6,7 @@ using namespace velmora;
 
 class TestCp932 final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     // Bytes pinned against Microsoft's code page 932.
     void encodes_data() {
         QTest::addColumn<QString>("text");

@@ -8,7 +8,7 @@ using namespace velmora;
 
 class TestLeadingNumber final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void leadingNumber_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");

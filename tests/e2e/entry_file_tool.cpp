@@ -37,7 +37,8 @@ bool parsePassword(const char* text, std::int32_t* pass) {
 
 int readEntry(const QString& path, std::int32_t pass, const DiaryState& state) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(path + QStringLiteral(": ") + file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(path + QStringLiteral(": ") + file.errorString());
     const JoinedRecord record = readPlainRecord(decipher(file.readAll(), pass, state.DEC_TABLE));
     if (!passwordTest(record.text, pass)) {
         std::fprintf(stderr, "entry_file_tool: wrong password for %s\n",

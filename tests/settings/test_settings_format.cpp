@@ -14,7 +14,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class TestSettingsFormat final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void writesExactBytes_data() {
         QTest::addColumn<int>("fontSize");
         QTest::addColumn<float>("width");

@@ -53,7 +53,7 @@ struct Diary {
 
 class TestSettingsProcedures final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void loadAppliesWhatReads_data() {
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QByteArray>("content");

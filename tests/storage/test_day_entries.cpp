@@ -50,7 +50,7 @@ struct Diary {
 
 class TestDayEntries final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void dateToFile_data() {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("dataFile");

@@ -25,7 +25,7 @@ JoinedRecord readBack(const QByteArray& content, qint32 pass, const DiaryState& 
 
 class TestEntryCodec final : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     // Stored diaries depend on these exact bytes: if the table or the cipher ever changes, this
     // fails. The vectors were computed independently of this code from the table's 256 values.
     void goldenEntryFiles_data() {

@@ -13,7 +13,7 @@ namespace velmora::testing {
 
 // Plain-field stand-ins for the window's controls, for testing the procedures without widgets.
 class FakeControls final : public DiaryControls {
-  public:
+public:
     QDate monthView1Value{2000, 5, 13};
     QString text1;  // CR LF form
     int text1FontSize = 9;
@@ -50,7 +50,7 @@ class FakeControls final : public DiaryControls {
 
 // Records every dialog and answers prompts from a queue; the end of the program is only noted.
 class FakePlatform final : public DiaryPlatform {
-  public:
+public:
     struct Shown {
         QString kind;  // "message", "question" or "prompt"
         QString text, title;

@@ -9,7 +9,7 @@ namespace velmora::testing {
 // Limits the size of files this process may write, like a disk that fills up in the middle of a
 // write; unlike permissions, it holds for root as well.
 class FileSizeLimit final {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -24,7 +24,7 @@ class FileSizeLimit final {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
 };
