@@ -89,16 +89,28 @@ class DiaryProgram:
     def main_window(self, timeout=20):
         window = DiaryWindow(self, self.desktop.wait_window(self.pid, MAIN_WINDOW, timeout))
         window.settle()
-        x, y, _, _ = self.desktop.geometry(window.id)
-        left, _, top, _ = self.desktop.frame_extents(window.id)
-        outer = window.outer_size()
-        frame = (x - left, y - top, *outer)
-        print(f"{self.label}: window at {self.desktop.geometry(window.id)}, frame {frame}")
-        # The window opens centred on the screen, its frame and close button on it.
         screen_width, screen_height = self.desktop.screen_size()
-        centred = (abs(frame[0] + outer[0] / 2 - screen_width / 2) <= 2 and
-                   abs(frame[1] + outer[1] / 2 - screen_height / 2) <= 2)
-        if not centred or frame[0] < 0 or frame[1] < 0:
+
+        def frame_if_centred():
+            x, y, _, _ = self.desktop.geometry(window.id)
+            left, _, top, _ = self.desktop.frame_extents(window.id)
+            outer = window.outer_size()
+            frame = (x - left, y - top, *outer)
+            centred = (abs(frame[0] + outer[0] / 2 - screen_width / 2) <= 2 and
+                       abs(frame[1] + outer[1] / 2 - screen_height / 2) <= 2 and
+                       frame[0] >= 0 and frame[1] >= 0)
+            return frame, centred
+
+        # The window opens centred on the screen, its frame and close button on it. Under load
+        # the window manager may frame it a moment after it is shown, and the window then
+        # centres itself again by its frame; a few seconds are allowed for that.
+        try:
+            wait_until(lambda: frame_if_centred()[1], 5, what="the window to be centred")
+        except TimeoutError:
+            pass
+        frame, centred = frame_if_centred()
+        print(f"{self.label}: window at {self.desktop.geometry(window.id)}, frame {frame}")
+        if not centred:
             raise AssertionError(f"{self.label}'s window opens at {frame} (x, y, width, height "
                                  f"of its frame), not centred on the "
                                  f"{screen_width} x {screen_height} screen")

@@ -115,29 +115,39 @@ class XSession:
         from xdo import Desktop  # the session's own environment is complete only now
 
         desktop = Desktop(self.env)
-        probe = self._processes.start(
-            ["xmessage", "-title", "velmora-e2e-probe", "probe"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            window = wait_until(lambda: desktop.windows(name="^velmora-e2e-probe$"), 15,
-                                what="the probe window to show")[0]
-            wait_until(lambda: self._framed(window), 15, what="openbox to frame the probe")
-
-            def closed_by_alt_f4():
-                if probe.poll() is not None:
-                    return True
-                desktop.activate(window)
-                desktop.key("alt+F4")
+        # Under load openbox sometimes takes a window's map request during its own start and
+        # never maps the window; a fresh probe after a few seconds is always managed.
+        for attempt in range(1, 5):
+            probe = self._processes.start(
+                ["xmessage", "-title", "velmora-e2e-probe", "probe"], env=self.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
                 try:
-                    probe.wait(timeout=1)
-                except subprocess.TimeoutExpired:
-                    return False
-                return True
+                    window = wait_until(lambda: desktop.windows(name="^velmora-e2e-probe$"),
+                                        4 if attempt < 4 else 15,
+                                        what="the probe window to show")[0]
+                except TimeoutError:
+                    if attempt < 4:
+                        continue
+                    raise
+                wait_until(lambda: self._framed(window), 15, what="openbox to frame the probe")
 
-            wait_until(closed_by_alt_f4, 20, interval=0, what="openbox to close the probe "
-                                                              "on Alt+F4")
-        finally:
-            self._processes.end(probe)
+                def closed_by_alt_f4():
+                    if probe.poll() is not None:
+                        return True
+                    desktop.activate(window)
+                    desktop.key("alt+F4")
+                    try:
+                        probe.wait(timeout=1)
+                    except subprocess.TimeoutExpired:
+                        return False
+                    return True
+
+                wait_until(closed_by_alt_f4, 20, interval=0,
+                           what="openbox to close the probe on Alt+F4")
+                return
+            finally:
+                self._processes.end(probe)
 
     def _framed(self, window):
         result = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"],
