@@ -20,19 +20,8 @@
 
 namespace {
 
-using velmora::DiaryState;
-
 constexpr std::int32_t kPassword = 12345678;
 constexpr double kTarget = 0.7;
-
-const DiaryState& tables() {
-    static const DiaryState state = [] {
-        DiaryState s;
-        velmora::setUpTables(s);
-        return s;
-    }();
-    return state;
-}
 
 // Record bytes of every value, as CP932 text with any password gives them.
 QByteArray recordOf(qsizetype size) {
@@ -45,7 +34,8 @@ QByteArray recordOf(qsizetype size) {
 void BM_Encipher(benchmark::State& state) {
     const QByteArray record = recordOf(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(velmora::encipher(record, kPassword, tables().ENC_TABLE));
+        benchmark::DoNotOptimize(
+            velmora::encipher(record, kPassword, velmora::tablesSetUpOnce().ENC_TABLE));
     state.SetBytesProcessed(state.iterations() * record.size());
 }
 
@@ -57,11 +47,13 @@ void BM_HexEncode(benchmark::State& state) {
 
 void BM_Decipher(benchmark::State& state) {
     const QByteArray record = recordOf(state.range(0));
-    const QByteArray content = velmora::encipher(record, kPassword, tables().ENC_TABLE);
-    if (velmora::decipher(content, kPassword, tables().DEC_TABLE) != record)
+    const QByteArray content =
+        velmora::encipher(record, kPassword, velmora::tablesSetUpOnce().ENC_TABLE);
+    if (velmora::decipher(content, kPassword, velmora::tablesSetUpOnce().DEC_TABLE) != record)
         state.SkipWithError("decipher does not give the record back");
     for (auto _ : state)
-        benchmark::DoNotOptimize(velmora::decipher(content, kPassword, tables().DEC_TABLE));
+        benchmark::DoNotOptimize(
+            velmora::decipher(content, kPassword, velmora::tablesSetUpOnce().DEC_TABLE));
     state.SetBytesProcessed(state.iterations() * record.size());
 }
 

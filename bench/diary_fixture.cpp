@@ -9,18 +9,7 @@
 
 namespace velmora::bench {
 
-namespace {
-
-const DiaryState& tables() {
-    static const DiaryState state = [] {
-        DiaryState s;
-        setUpTables(s);
-        return s;
-    }();
-    return state;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QString entryText(qsizetype bytes, unsigned seed) {
     static const QString words[] = {
@@ -82,7 +71,7 @@ bool writeEntry(const QString& dataFolder, QDate day, const QString& crlfText) {
     if (!record) return false;
     QFile file(dataFolder + u'/' + entryFileName(day));
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray content = encipher(*record, kPassword, tables().ENC_TABLE);
+    const QByteArray content = encipher(*record, kPassword, tablesSetUpOnce().ENC_TABLE);
     return file.write(content) == content.size() && file.flush();
 }
 

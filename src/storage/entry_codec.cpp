@@ -109,6 +109,15 @@ void setUpTables(DiaryState& state) {
         state.DEC_TABLE[state.ENC_TABLE[i]] = static_cast<std::uint8_t>(i);
 }
 
+const DiaryState& tablesSetUpOnce() {
+    static const DiaryState state = [] {
+        DiaryState s;
+        setUpTables(s);
+        return s;
+    }();
+    return state;
+}
+
 QByteArray passwordField(std::int32_t passNo) {
     const QByteArray padded = "00000000" + digitsOf(passNo).toLatin1();
     return padded.right(8);

@@ -23,6 +23,10 @@ const ByteTable& entryCipherTable();
 // Assigns ENC_TABLE and builds DEC_TABLE as its inverse. Done once, first thing at startup.
 void setUpTables(DiaryState& state);
 
+// A state whose tables were set up once, for code that enciphers without a diary of its own
+// (tools, fuzzers, benchmarks).
+const DiaryState& tablesSetUpOnce();
+
 // "00000000" followed by the digits of passNo, keeping the rightmost 8 characters.
 QByteArray passwordField(std::int32_t passNo);
 

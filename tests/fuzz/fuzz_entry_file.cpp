@@ -15,15 +15,6 @@ using namespace velmora;
 
 namespace {
 
-const DiaryState& tables() {
-    static const DiaryState state = [] {
-        DiaryState s;
-        setUpTables(s);
-        return s;
-    }();
-    return state;
-}
-
 bool isAscii(QByteArrayView bytes) {
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -62,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InputBytes input(data, size);
     const auto passNo = input.take<std::int32_t>();
     const QByteArrayView content(input.rest(), static_cast<qsizetype>(input.restSize()));
-    const DiaryState& t = tables();
+    const DiaryState& t = tablesSetUpOnce();
 
     const QByteArray plain = decipher(content, passNo, t.DEC_TABLE);
     if (isAscii(content)) {

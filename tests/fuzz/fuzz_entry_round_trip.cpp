@@ -18,17 +18,8 @@ using namespace velmora;
 
 namespace {
 
-const DiaryState& tables() {
-    static const DiaryState state = [] {
-        DiaryState s;
-        setUpTables(s);
-        return s;
-    }();
-    return state;
-}
-
 JoinedRecord readBack(const QByteArray& content, std::int32_t passNo) {
-    return readPlainRecord(decipher(content, passNo, tables().DEC_TABLE));
+    return readPlainRecord(decipher(content, passNo, tablesSetUpOnce().DEC_TABLE));
 }
 
 bool isUpperHex(const QByteArray& content) {
@@ -48,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto record = plainRecord(passNo, text);
     if (!record) return 0;  // a character CP932 cannot hold; the save refuses it
-    const QByteArray content = encipher(*record, passNo, tables().ENC_TABLE);
+    const QByteArray content = encipher(*record, passNo, tablesSetUpOnce().ENC_TABLE);
     VELMORA_FUZZ_CHECK(content.size() == 2 * record->size());
     VELMORA_FUZZ_CHECK(isUpperHex(content));
 
@@ -71,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto q = static_cast<std::int32_t>(other);
         const bool sameField = passwordField(q) == passwordField(passNo);
         VELMORA_FUZZ_CHECK(passwordTest(readBack(content, q).text, q) == sameField);
-        const QByteArray otherContent = encipher(*plainRecord(q, text), q, tables().ENC_TABLE);
+        const QByteArray otherContent =
+            encipher(*plainRecord(q, text), q, tablesSetUpOnce().ENC_TABLE);
         VELMORA_FUZZ_CHECK(otherContent.mid(16) == content.mid(16));
     }
     return 0;
