@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -469,6 +470,7 @@ bool Form1::event(QEvent* event) {
         case QEvent::WindowActivate:
         case QEvent::UpdateRequest:
             adoptFrame();
+            if (frameAdopted_) checkCentred();
             break;
         default:
             break;
@@ -501,10 +503,29 @@ void Form1::centreOnScreen() {
                               area.y() + (area.height() - outer.height()) / 2);
     // QWidget::move() places the frame by the frame it saw last, which may be from before the
     // window was framed; the platform window places it by the frame it has.
-    if (QWindow* window = windowHandle(); window && isVisible())
+    if (QWindow* window = windowHandle(); window && isVisible()) {
         window->setFramePosition(frameTopLeft);
-    else
+        centredFrameAt_ = frameTopLeft;
+        // Checked again when the window manager reports the move, and in any case a moment later.
+        QTimer::singleShot(250, this, &Form1::checkCentred);
+    } else {
         move(frameTopLeft);
+    }
+}
+
+void Form1::checkCentred() {
+    // A window manager still busy framing the window can take the frame position as the inner
+    // corner's, leaving the frame a title bar too high; it is sent once more, a few times at most.
+    QWindow* window = windowHandle();
+    if (!centredFrameAt_ || !window || frameExtent().isNull()) return;
+    const QPoint target = *centredFrameAt_;
+    if ((window->framePosition() - target).manhattanLength() <= 2 || centringRetries_ >= 5) {
+        centredFrameAt_.reset();
+        return;
+    }
+    ++centringRetries_;
+    window->setFramePosition(target);
+    QTimer::singleShot(250, this, &Form1::checkCentred);
 }
 
 // ---- The controls as the procedures see them ----

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -80,6 +82,7 @@ private:
     void updateMinimumSize();
     void adoptFrame();
     void centreOnScreen();
+    void checkCentred();
     QSize frameExtent() const;
     QSize availableOuterPixels() const;
     void showRefusedCharacters(const QString& characters);
@@ -119,6 +122,10 @@ private:
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.
     bool frameAdopted_ = false;
+    // Where the frame was last sent to be centred, until it is seen there; the window manager
+    // may place the first move by the window's inner corner while it is still framing it.
+    std::optional<QPoint> centredFrameAt_;
+    int centringRetries_ = 0;
 };
 
 }  // namespace velmora
