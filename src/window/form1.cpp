@@ -506,6 +506,7 @@ void Form1::centreOnScreen() {
     if (QWindow* window = windowHandle(); window && isVisible()) {
         window->setFramePosition(frameTopLeft);
         centredFrameAt_ = frameTopLeft;
+        centringClock_.start();
         // Checked again when the window manager reports the move, and in any case a moment later.
         QTimer::singleShot(250, this, &Form1::checkCentred);
     } else {
@@ -515,16 +516,20 @@ void Form1::centreOnScreen() {
 
 void Form1::checkCentred() {
     // A window manager still busy framing the window can take the frame position as the inner
-    // corner's, leaving the frame a title bar too high; it is sent once more, a few times at most.
+    // corner's, leaving the frame a title bar too high, and it may do so after a first report
+    // that looked right. For a short while after centring, the frame is sent back to the centre
+    // whenever it is seen elsewhere, a few times at most.
     QWindow* window = windowHandle();
-    if (!centredFrameAt_ || !window || frameExtent().isNull()) return;
-    const QPoint target = *centredFrameAt_;
-    if ((window->framePosition() - target).manhattanLength() <= 2 || centringRetries_ >= 5) {
+    if (!centredFrameAt_ || !window) return;
+    if (centringClock_.elapsed() > 1500 || centringRetries_ >= 5) {
         centredFrameAt_.reset();
         return;
     }
-    ++centringRetries_;
-    window->setFramePosition(target);
+    if (!frameExtent().isNull() &&
+        (window->framePosition() - *centredFrameAt_).manhattanLength() > 2) {
+        ++centringRetries_;
+        window->setFramePosition(*centredFrameAt_);
+    }
     QTimer::singleShot(250, this, &Form1::checkCentred);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <optional>
 
 #include <QDate>
@@ -126,6 +127,7 @@ private:
     // may place the first move by the window's inner corner while it is still framing it.
     std::optional<QPoint> centredFrameAt_;
     int centringRetries_ = 0;
+    QElapsedTimer centringClock_;
 };
 
 }  // namespace velmora
