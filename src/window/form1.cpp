@@ -502,15 +502,29 @@ void Form1::centreOnScreen() {
     const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2,
                               area.y() + (area.height() - outer.height()) / 2);
     // QWidget::move() places the frame by the frame it saw last, which may be from before the
-    // window was framed; the platform window places it by the frame it has.
+    // window was framed; the platform window is placed by the frame it has now.
     if (QWindow* window = windowHandle(); window && isVisible()) {
-        window->setFramePosition(frameTopLeft);
+        placeFrameAt(frameTopLeft);
         centredFrameAt_ = frameTopLeft;
         centringClock_.start();
         // Checked again when the window manager reports the move, and in any case a moment later.
         QTimer::singleShot(250, this, &Form1::checkCentred);
     } else {
         move(frameTopLeft);
+    }
+}
+
+void Form1::placeFrameAt(QPoint frameTopLeft) {
+    QWindow* window = windowHandle();
+    // Once the frame is known, the inner corner is placed, by the frame's own margins: a frame
+    // position is passed on to the window manager as it stands while the platform still counts
+    // the frame as unknown, and the window manager may then take it for the inner corner's and
+    // keep the window there however often it is asked again.
+    if (frameExtent().isNull()) {
+        window->setFramePosition(frameTopLeft);
+    } else {
+        const QMargins frame = window->frameMargins();
+        window->setPosition(frameTopLeft + QPoint(frame.left(), frame.top()));
     }
 }
 
@@ -528,7 +542,7 @@ void Form1::checkCentred() {
     if (!frameExtent().isNull() &&
         (window->framePosition() - *centredFrameAt_).manhattanLength() > 2) {
         ++centringRetries_;
-        window->setFramePosition(*centredFrameAt_);
+        placeFrameAt(*centredFrameAt_);
     }
     QTimer::singleShot(250, this, &Form1::checkCentred);
 }

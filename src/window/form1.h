@@ -83,6 +83,7 @@ private:
     void updateMinimumSize();
     void adoptFrame();
     void centreOnScreen();
+    void placeFrameAt(QPoint frameTopLeft);
     void checkCentred();
     QSize frameExtent() const;
     QSize availableOuterPixels() const;
