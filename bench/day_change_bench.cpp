@@ -48,6 +48,14 @@ QPoint cellCentre(MonthView* calendar, QDate day) {
     return {};
 }
 
+// Lets every window paint what the last measurement left to paint. A window's repaint waits for
+// its platform's update timer, so one plain pass of the event loop can leave the floor box's
+// repaint to fire inside the next day change's own event pump, and count it there.
+void settle() {
+    QCoreApplication::processEvents();
+    QTest::qWait(30);
+}
+
 struct Timings {
     double dayChange = 0;  // median seconds
     double floor = 0;
@@ -85,14 +93,14 @@ Timings measure(qsizetype entryBytes, int repetitions) {
         dayChanges.push_back(
             secondsOf([&] { QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at[to]); }));
         if (calendar->selectedDate() != days[to]) std::exit(2);
-        QCoreApplication::processEvents();  // painting is in neither measurement
+        settle();
 
         floors.push_back(secondsOf([&] {
             floorBox.setPlainText(boxTexts[to]);
             const QString back = floorBox.toPlainText();
             if (back.size() != boxTexts[to].size()) std::exit(2);
         }));
-        QCoreApplication::processEvents();
+        settle();
     }
     return {median(dayChanges), median(floors)};
 }
