@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "common/line_breaks.h"
-#include "window/cp932_input_screen.h"
+#include "window/cp932_input_filter.h"
 
 namespace velmora {
 
@@ -24,7 +24,7 @@ EntryTextBox::EntryTextBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 QString EntryTextBox::crlfText() {
     commitComposition();
-    screenEdits();
+    filterEdits();
     // The raw text keeps every character as typed (toPlainText would turn a non-breaking space
     // into a blank); its paragraph separators become CR LF.
     return toCrLf(document()->toRawText());
@@ -65,7 +65,7 @@ bool EntryTextBox::event(QEvent* event) {
         QScopedValueRollback depth(eventDepth_, eventDepth_ + 1);
         handled = QPlainTextEdit::event(event);
     }
-    if (eventDepth_ == 0) screenEdits();
+    if (eventDepth_ == 0) filterEdits();
     return handled;
 }
 
@@ -76,7 +76,7 @@ bool EntryTextBox::viewportEvent(QEvent* event) {
         QScopedValueRollback depth(eventDepth_, eventDepth_ + 1);
         handled = QPlainTextEdit::viewportEvent(event);
     }
-    if (eventDepth_ == 0) screenEdits();
+    if (eventDepth_ == 0) filterEdits();
     return handled;
 }
 
@@ -87,28 +87,28 @@ void EntryTextBox::noteChange(int position, int charsRemoved, int charsAdded) {
         editedFrom_ = position;
         editedTo_ = end;
     } else {
-        // Keep one range covering every edit so far; text already screened may be screened again.
+        // Keep one range covering every edit so far; text already filtered may be filtered again.
         if (editedTo_ > position)
             editedTo_ = std::max(position, editedTo_ + charsAdded - charsRemoved);
         editedFrom_ = std::min(editedFrom_, position);
         editedTo_ = std::max(editedTo_, end);
     }
     // Edits that come in outside an event of this box (a slot calling insertPlainText) are
-    // screened as soon as control returns to the event loop. The document must not be changed
+    // filtered as soon as control returns to the event loop. The document must not be changed
     // from within its own change signal.
-    if (eventDepth_ == 0 && !screenQueued_) {
-        screenQueued_ = true;
+    if (eventDepth_ == 0 && !filterQueued_) {
+        filterQueued_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                screenQueued_ = false;
-                screenEdits();
+                filterQueued_ = false;
+                filterEdits();
             },
             Qt::QueuedConnection);
     }
 }
 
-void EntryTextBox::screenEdits() {
+void EntryTextBox::filterEdits() {
     if (editedFrom_ < 0) return;
     const int last = document()->characterCount() - 1;  // the final paragraph mark is no text
     const int from = std::clamp(editedFrom_, 0, last);
@@ -120,17 +120,17 @@ void EntryTextBox::screenEdits() {
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
     const QString added = range.selectedText();
-    const ScreenedInput screened = screenForCp932(added);
+    const FilteredInput filtered = filterForCp932(added);
 
-    if (screened.text != added) {
+    if (filtered.text != added) {
         // Replace only the part that differs, so a long paste with one bad character stays cheap
         // and the caret keeps its place.
         qsizetype head = 0;
-        const qsizetype shorter = std::min(added.size(), screened.text.size());
-        while (head < shorter && added[head] == screened.text[head]) ++head;
+        const qsizetype shorter = std::min(added.size(), filtered.text.size());
+        while (head < shorter && added[head] == filtered.text[head]) ++head;
         qsizetype tail = 0;
         while (tail < shorter - head &&
-               added[added.size() - 1 - tail] == screened.text[screened.text.size() - 1 - tail])
+               added[added.size() - 1 - tail] == filtered.text[filtered.text.size() - 1 - tail])
             ++tail;
         QTextCursor fix(document());
         fix.setPosition(from + static_cast<int>(head));
@@ -138,10 +138,10 @@ void EntryTextBox::screenEdits() {
         QScopedValueRollback guard(settingText_, true);
         // One undo step with the edit it corrects: undoing it never brings the character back.
         fix.joinPreviousEditBlock();
-        fix.insertText(screened.text.mid(head, screened.text.size() - head - tail));
+        fix.insertText(filtered.text.mid(head, filtered.text.size() - head - tail));
         fix.endEditBlock();
     }
-    if (!screened.refused.isEmpty()) emit charactersRefused(screened.refused);
+    if (!filtered.refused.isEmpty()) emit charactersRefused(filtered.refused);
 }
 
 }  // namespace velmora

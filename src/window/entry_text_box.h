@@ -6,7 +6,7 @@ namespace velmora {
 
 // The entry box Text1: no scroll bars, lines wrapped at its right edge, the text scrolling with
 // the caret, Enter for a line break and Tab to move the focus. It holds only what the entry
-// file can hold: what the user types, pastes or drops is screened for the Japanese code page
+// file can hold: what the user types, pastes or drops is filtered for the Japanese code page
 // as soon as it is in, within the same undo step.
 class EntryTextBox final : public QPlainTextEdit {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
     // committed first: what is saved is what the user sees.
     QString crlfText();
     // Shows an entry given with CR LF line breaks. It came from an entry file, so it is not
-    // screened again, and it starts a new undo history.
+    // filtered again, and it starts a new undo history.
     void setCrlfText(const QString& crlfText);
 
     void commitComposition();
@@ -35,12 +35,12 @@ protected:
 
 private:
     void noteChange(int position, int charsRemoved, int charsAdded);
-    void screenEdits();
+    void filterEdits();
 
     bool settingText_ = false;
-    bool screenQueued_ = false;
+    bool filterQueued_ = false;
     int eventDepth_ = 0;
-    // The document range that edits have touched since the last screening; -1 when none.
+    // The document range that edits have touched since the last filtering; -1 when none.
     int editedFrom_ = -1;
     int editedTo_ = -1;
     QString composing_;

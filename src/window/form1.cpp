@@ -16,7 +16,7 @@
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
 #include "window/caption_fit.h"
-#include "window/cp932_input_screen.h"
+#include "window/cp932_input_filter.h"
 #include "window/data_folder.h"
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"

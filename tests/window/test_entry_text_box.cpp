@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("ends with a line break") << "end\r\n";
         QTest::newRow("non-breaking space and tab") << "a\u00A0b\tc";
         QTest::newRow("full-width tilde") << "\uFF5E";
-        // Loaded text is not screened again: it came from an entry file.
+        // Loaded text is not filtered again: it came from an entry file.
         QTest::newRow("replacement character from a damaged file") << "x\uFFFDy";
     }
     void shownEntryReadsBackUnchanged() {
@@ -175,11 +175,11 @@ private slots:
         QVERIFY(box.toPlainText().isEmpty());
     }
 
-    void editsFromOutsideAnEventAreScreenedToo() {
+    void editsFromOutsideAnEventAreFilteredToo() {
         EntryTextBox box;
         QSignalSpy told(&box, &EntryTextBox::charactersRefused);
         box.insertPlainText("a" + kGrinning);
-        QCOMPARE(box.crlfText(), QStringLiteral("a"));  // screened before it is read
+        QCOMPARE(box.crlfText(), QStringLiteral("a"));  // filtered before it is read
         QCOMPARE(told.count(), 1);
 
         box.insertPlainText(kParty);

@@ -1,4 +1,4 @@
-#include "window/cp932_input_screen.h"
+#include "window/cp932_input_filter.h"
 
 #include "common/cp932.h"
 
@@ -20,7 +20,7 @@ qsizetype characterLength(QStringView text, qsizetype i) {
 }
 
 // One line, without line breaks.
-void screenLine(QStringView line, ScreenedInput& out) {
+void filterLine(QStringView line, FilteredInput& out) {
     const QString refusedHere = cp932::unencodableCharacters(line);
     if (refusedHere.isEmpty()) {
         out.text += cp932::roundTrip(line);
@@ -46,8 +46,8 @@ void screenLine(QStringView line, ScreenedInput& out) {
 
 }  // namespace
 
-ScreenedInput screenForCp932(QStringView text) {
-    ScreenedInput out;
+FilteredInput filterForCp932(QStringView text) {
+    FilteredInput out;
     if (isAscii(text)) {
         out.text = text.toString();
         return out;
@@ -56,7 +56,7 @@ ScreenedInput screenForCp932(QStringView text) {
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isBoxLineBreak(text[i])) continue;
-        screenLine(text.mid(lineStart, i - lineStart), out);
+        filterLine(text.mid(lineStart, i - lineStart), out);
         if (i < text.size()) out.text += text[i];
         lineStart = i + 1;
     }

@@ -6,7 +6,7 @@
 namespace velmora {
 
 // Text typed, pasted or dropped into the entry box, made into what the entry file will hold.
-struct ScreenedInput {
+struct FilteredInput {
     QString text;     // what the box may hold
     QString refused;  // characters taken out, each once, in order of first occurrence
 };
@@ -15,7 +15,7 @@ struct ScreenedInput {
 // holds only approximately (WAVE DASH U+301C, MINUS SIGN U+2212, ...) by what the file gives
 // back, so that the box never shows anything other than what a save and a load return. The
 // box's own line breaks (U+2029, U+2028, "\n") stay as they are.
-ScreenedInput screenForCp932(QStringView text);
+FilteredInput filterForCp932(QStringView text);
 
 // "「X」(U+XXXX)" for each character, so that invisible ones can be named too.
 QString describeCharacters(QStringView characters);
