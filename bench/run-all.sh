@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release (when needed), runs them all, and prints every target's ratio
+# Builds the benchmarks in Release (preset "bench" of CMakePresets.json, when needed), runs them all, and prints every target's ratio
 # beside its bound with PASS or MISS, then the machine they ran on. Exits 1 when a target is
 # missed, 2 when a benchmark could not run.
 #
@@ -11,10 +11,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$repo/build-bench}"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    generator=()
-    command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DVELMORA_BUILD_BENCH=ON >/dev/null
+    (cd "$repo" && cmake --preset bench -B "$build" >/dev/null)
 fi
 if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
     echo "run-all.sh: $build is not a Release build; use another BUILD_DIR" >&2

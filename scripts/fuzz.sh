@@ -19,8 +19,7 @@ all_targets=(fuzz_entry_file fuzz_entry_round_trip fuzz_settings fuzz_leading_nu
 targets=("${@:-${all_targets[@]}}")
 
 mkdir -p "$build"
-if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF &&
+if ! { (cd "$root" && cmake --preset fuzz -B "$build") &&
     cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
     tail -n 60 "$build/build.log"
     echo "building the fuzz targets failed; log in $build/build.log"

@@ -11,8 +11,8 @@ jobs=$(nproc)
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
-    -DVELMORA_BUILD_BENCH=OFF && cmake --build "$build" --parallel "$jobs"; } >"$build/build.log" 2>&1; then
+if ! { (cd "$root" && cmake --preset asan -B "$build") &&
+    cmake --build "$build" --parallel "$jobs"; } >"$build/build.log" 2>&1; then
     tail -n 60 "$build/build.log"
     echo "the sanitizer build failed; log in $build/build.log"
     exit 1
