@@ -3,17 +3,16 @@
 #include <QApplication>
 #include <QDir>
 
+#include "window/application_setup.h"
 #include "window/exit_codes.h"
 #include "window/form1.h"
-#include "window/form1_layout.h"
 #include "window/qt_platform.h"
 #include "window/single_instance.h"
 #include "window/window_texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setFont(velmora::layout::windowFont());
+    velmora::setUpApplication(app);
 
     velmora::QtPlatform platform;
     const QString workingDirectory = QDir::currentPath();
