@@ -15,7 +15,8 @@ function(velmora_gzip_file source compressed)
     get_filename_component(source "${source}" ABSOLUTE)
     get_filename_component(folder "${compressed}" DIRECTORY)
     get_filename_component(name "${compressed}" NAME_WLE)
-    string(MAKE_C_IDENTIFIER "gzip_${compressed}" target)
+    file(RELATIVE_PATH target "${PROJECT_BINARY_DIR}" "${compressed}")
+    string(MAKE_C_IDENTIFIER "gzip_${target}" target)
     file(MAKE_DIRECTORY "${folder}")
     add_custom_command(OUTPUT "${compressed}"
         COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${folder}/${name}"

@@ -23,6 +23,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ASAN_OPTIONS="detect_leaks=1:$asan_options" \
     ctest --test-dir "$build" --label-exclude e2e --output-on-failure --parallel "$jobs" --timeout 900
 if [[ "${VELMORA_SANITIZE_E2E:-1}" != 0 ]]; then
+    # The Debian package is made from the plain build; a sanitized program is no package.
     ASAN_OPTIONS="detect_leaks=0:$asan_options" \
-        ctest --test-dir "$build" --label-regex e2e --output-on-failure --parallel "$jobs" --timeout 900
+        ctest --test-dir "$build" --label-regex e2e --exclude-regex '^e2e_debian_package$' \
+        --output-on-failure --parallel "$jobs" --timeout 900
 fi

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit and window tests, end-to-end
-# journeys under Xvfb, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and each fuzz target for a bounded time. Safe to run again.
+# Installs what is missing, checks the C++ files' format, builds, and runs every test: unit and
+# window tests, end-to-end journeys under Xvfb (the Debian package among them), the same tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a bounded
+# time. Safe to run again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/install-deps.sh"
+
+# An unformatted file fails the run at the end, after every test has had its say.
+echo "== format"
+format_ok=1
+"$root/scripts/check-format.sh" || format_ok=0
 
 echo "== build and test"
 VELMORA_BUILD_DIR="$root/build" "$root/scripts/build.sh"
@@ -18,3 +24,5 @@ VELMORA_ASAN_BUILD_DIR="$root/build-asan" "$root/scripts/sanitize.sh"
 
 # Each fuzz target for VELMORA_FUZZ_SECONDS seconds (default 60), built with clang in build-fuzz/.
 VELMORA_FUZZ_BUILD_DIR="$root/build-fuzz" "$root/scripts/fuzz.sh"
+
+[[ $format_ok == 1 ]] || { echo "the format check failed: see its list above"; exit 1; }
