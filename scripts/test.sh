@@ -16,7 +16,11 @@ format_ok=1
 
 echo "== build and test"
 VELMORA_BUILD_DIR="$root/build" "$root/scripts/build.sh"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600 |
+    tee "$root/build/ctest.log"
+# CTest counts a skipped test among the passed ones. Here every tool is installed, so a test
+# that skipped for want of one means the run was smaller than it says.
+skipped=$(grep -E '^\s*[0-9]+ - .* \(Skipped\)$' "$root/build/ctest.log" || true)
 
 # The unit, window and fault tests once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/.
@@ -25,4 +29,5 @@ VELMORA_ASAN_BUILD_DIR="$root/build-asan" "$root/scripts/sanitize.sh"
 # Each fuzz target for VELMORA_FUZZ_SECONDS seconds (default 60), built with clang in build-fuzz/.
 VELMORA_FUZZ_BUILD_DIR="$root/build-fuzz" "$root/scripts/fuzz.sh"
 
+[[ -z "$skipped" ]] || { printf 'tests skipped although every tool should be here:\n%s\n' "$skipped"; exit 1; }
 [[ $format_ok == 1 ]] || { echo "the format check failed: see its list above"; exit 1; }
