@@ -17,14 +17,12 @@ sys.dont_write_bytecode = True
 import argparse
 import glob
 import os
-import signal
 import stat
 import subprocess
-import traceback
 
 from desktop_entry import exec_command, read_keys
 from diary_program import FOLDER_MISSING
-from journey import Journey
+from journey import run_bounded
 from journeys import check, same
 
 
@@ -114,24 +112,8 @@ def main():
     parser.add_argument("--output-dir", required=True)
     parser.add_argument("--budget", type=int, default=150)
     args = parser.parse_args()
-
-    def out_of_time(signum, _frame):
-        raise TimeoutError(f"stopped by signal {signum}: out of time, or asked to stop")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(args.budget)
-    with Journey(None, args.entry_tool, os.path.join(args.output_dir, "install")) as j:
-        try:
-            journey(j, args)
-        except BaseException:
-            traceback.print_exc()
-            for kept in j.record_failure():
-                print(f"kept for inspection: {kept}")
-            print("FAIL install")
-            return 1
-    print("PASS install")
-    return 0
+    return run_bounded("install", args.entry_tool, args.output_dir, args.budget,
+                       lambda j: journey(j, args))
 
 
 if __name__ == "__main__":

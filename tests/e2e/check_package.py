@@ -25,10 +25,9 @@ import glob
 import os
 import signal
 import subprocess
-import traceback
 
 from check_install import check_desktop_file, check_installed_files, start_from_menu
-from journey import Journey
+from journey import run_bounded
 from journeys import check, same
 
 # What the window needs at run time that no shared library names.
@@ -217,24 +216,8 @@ def main():
     parser.add_argument("--expect-tool", type=int, choices=(0, 1), default=0,
                         help="1: the build has the command-line tool, so the package must hold it")
     args = parser.parse_args()
-
-    def out_of_time(signum, _frame):
-        raise TimeoutError(f"stopped by signal {signum}: out of time, or asked to stop")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(args.budget)
-    with Journey(None, args.entry_tool, os.path.join(args.output_dir, "debian_package")) as j:
-        try:
-            journey(j, args)
-        except BaseException:
-            traceback.print_exc()
-            for kept in j.record_failure():
-                print(f"kept for inspection: {kept}")
-            print("FAIL debian_package")
-            return 1
-    print("PASS debian_package")
-    return 0
+    return run_bounded("debian_package", args.entry_tool, args.output_dir, args.budget,
+                       lambda j: journey(j, args))
 
 
 if __name__ == "__main__":

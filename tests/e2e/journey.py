@@ -3,8 +3,10 @@ left behind when a step fails."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
+import traceback
 
 from diary_program import DiaryProgram
 from entry_files import DiaryFolder
@@ -106,3 +108,26 @@ class Journey:
         self.processes.end_all()
         shutil.rmtree(self._root, ignore_errors=True)
         return False
+
+
+def run_bounded(name, entry_tool, output_dir, budget, body):
+    """Runs body(journey) on a journey without a program of its own, within budget seconds,
+    keeping what a failure leaves in output_dir/name. Gives the exit status."""
+
+    def out_of_time(signum, _frame):
+        raise TimeoutError(f"stopped by signal {signum}: out of time, or asked to stop")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(budget)
+    with Journey(None, entry_tool, os.path.join(output_dir, name)) as j:
+        try:
+            body(j)
+        except BaseException:
+            traceback.print_exc()
+            for kept in j.record_failure():
+                print(f"kept for inspection: {kept}")
+            print(f"FAIL {name}")
+            return 1
+    print(f"PASS {name}")
+    return 0
