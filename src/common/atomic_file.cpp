@@ -1,17 +1,23 @@
 #include "common/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 namespace velmora {
 
 namespace {
+
+// mkostemp() replaces these six characters with letters and digits.
+constexpr char kTempSuffix[] = ".XXXXXX";
+constexpr qsizetype kTempSuffixLength = sizeof(kTempSuffix) - 1;
 
 QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -48,7 +54,7 @@ bool writeFileAtomically(const QString& path, QByteArrayView content, QString* e
     const QByteArray finalName = QFile::encodeName(info.absoluteFilePath());
     const QByteArray directory = QFile::encodeName(info.absolutePath());
     // Hidden and with a suffix, so nothing that looks for entry files mistakes it for one.
-    QByteArray tempName = directory + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    QByteArray tempName = directory + "/." + QFile::encodeName(info.fileName()) + kTempSuffix;
 
     auto fail = [&](int err) {
         if (error) *error = reason(err);
@@ -78,6 +84,42 @@ bool writeFileAtomically(const QString& path, QByteArrayView content, QString* e
     }
     syncDirectory(directory);
     return true;
+}
+
+namespace {
+
+// The final file's name when `name` is one of writeFileAtomically()'s temporaries, else empty.
+QString finalNameOfTemporary(const QString& name) {
+    if (name.size() <= 1 + kTempSuffixLength || !name.startsWith(u'.')) return {};
+    const QStringView suffix = QStringView(name).right(kTempSuffixLength);
+    if (suffix.front() != u'.') return {};
+    for (const QChar c : suffix.mid(1)) {
+        if (c.unicode() > 0x7F || !std::isalnum(static_cast<unsigned char>(c.unicode()))) return {};
+    }
+    return name.mid(1, name.size() - 1 - kTempSuffixLength);
+}
+
+}  // namespace
+
+void removeInterruptedWrites(const QString& directory,
+                             const std::function<bool(const QString& fileName)>& isOwnFile) {
+    // Read with readdir(): the data folder can hold tens of thousands of day files, and only the
+    // few hidden names are looked at further.
+    const QByteArray folder = QFile::encodeName(directory);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    QList<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') continue;
+        const QString finalName = finalNameOfTemporary(QFile::decodeName(entry->d_name));
+        if (!finalName.isEmpty() && isOwnFile(finalName)) leftovers << folder + '/' + entry->d_name;
+    }
+    ::closedir(dir);
+    for (const QByteArray& path : leftovers) {
+        struct stat st {};
+        // Only a regular file, as the write makes it, and never what a link points at.
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.constData());
+    }
 }
 
 }  // namespace velmora

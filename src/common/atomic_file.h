@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -17,5 +18,12 @@ namespace velmora {
 // old file is untouched, no temporary is left behind, and *error holds the system's reason.
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
                          unsigned newFileMode = 0600);
+
+// Removes from `directory` the temporary files that writeFileAtomically() leaves behind when the
+// program is killed in the middle of a write (a crash, SIGKILL, a power cut), for the files whose
+// names `isOwnFile` accepts. Only regular files named exactly as the write names its temporaries
+// are touched. Call it only while no other copy of the program can be writing there.
+void removeInterruptedWrites(const QString& directory,
+                             const std::function<bool(const QString& fileName)>& isOwnFile);
 
 }  // namespace velmora

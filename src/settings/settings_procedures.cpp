@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/atomic_file.h"
 #include "common/leading_number.h"
@@ -55,6 +56,12 @@ bool SettingsProcedures::SAVE_INI() {
     platform_.messageBox(texts::kSettingsSaveFailed.arg(QDir::toNativeSeparators(path_), reason),
                          texts::kSettingsSaveErrorTitle);
     return false;
+}
+
+void SettingsProcedures::removeInterruptedSave() const {
+    const QFileInfo settings(path_);
+    removeInterruptedWrites(settings.absolutePath(),
+                            [&](const QString& name) { return name == settings.fileName(); });
 }
 
 }  // namespace velmora

@@ -25,6 +25,10 @@ public:
     // Returns false, after telling the user, when the file could not be written.
     bool SAVE_INI();
 
+    // Removes the hidden temporary file that an interrupted SAVE_INI left beside the settings
+    // file, if there is one.
+    void removeInterruptedSave() const;
+
 private:
     DiaryState& state_;
     DiaryControls& controls_;

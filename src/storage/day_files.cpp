@@ -172,6 +172,12 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
     return true;
 }
 
+void DayFiles::removeInterruptedSaves() const {
+    removeInterruptedWrites(resolve(QStringLiteral("DATA")), [](const QString& name) {
+        return isDayFileName(QFile::encodeName(name).constData());
+    });
+}
+
 QSet<QString> DayFiles::dayKeys() const {
     // Read with readdir() rather than QDir: a folder holds up to 36,525 day files (every day
     // from 1979 to 2078), and building a QFileInfo and a regular-expression match for each took

@@ -39,6 +39,10 @@ public:
     // Deletes the file; a file that is already gone counts as deleted.
     bool remove(const QString& entryPath, QString* error);
 
+    // Removes what an interrupted save left in the data folder: the hidden temporary files that
+    // the atomic write names after a day file. Nothing else there is touched.
+    void removeInterruptedSaves() const;
+
     // The day keys (yymmdd) of every entry file in the data folder, found from the names alone:
     // no file is opened.
     QSet<QString> dayKeys() const;
