@@ -22,14 +22,21 @@ public:
     // typed text on OK, the empty text on Cancel or when the prompt is closed.
     virtual QString textPrompt(const QString& prompt, const QString& title) = 0;
 
-    // Lets a caption that was just set be painted. It never runs a date click or the close of
-    // the window in the middle of the procedure that calls it.
+    // Lets a caption that was just set be painted. It holds back the user's input, and so every
+    // date click and the window manager's close: none of them runs in the middle of the
+    // procedure that calls it. What is not input can arrive in it: a termination signal, and
+    // the session manager's requests, which may close the window.
     virtual void pumpEvents() = 0;
 
-    // Ends the program at once, without any close handler. In the real program the event loop
-    // stops and the window is never shown again; the caller must return straight away, since in
-    // tests this call returns.
+    // Ends the program at once, without any close handler. In the real program every event loop
+    // stops and the window is never shown again; the exit status is the window's. The caller
+    // must return straight away, since in tests this call returns.
     virtual void endProgram() = 0;
+
+    // While the session ends nobody is there to answer: with dialogs not allowed, a message goes
+    // to standard error instead, a question is answered No, a prompt is answered as cancelled,
+    // and the event pump dispatches nothing. Dialogs are allowed at the start.
+    virtual void allowDialogs(bool allowed) = 0;
 
     // Today's date from the system clock.
     virtual QDate today() const = 0;

@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -90,6 +92,9 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
     fitCaptions();
     updateMinimumSize();
     layOutText1();
+    // Direct: the manager's request must be answered before the signal returns.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData,
+            Qt::DirectConnection);
 }
 
 Form1::~Form1() = default;
@@ -185,6 +190,9 @@ bool Form1::Form_Load() {
         exitCode_ = exit_codes::kDataFolderUnusable;
         return false;
     }
+    // The lock is held: no other copy can be in the middle of a save here.
+    files_.removeInterruptedSaves();
+    settings_.removeInterruptedSave();
     whileBusy([this] {
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
@@ -195,6 +203,7 @@ bool Form1::Form_Load() {
         settings_.LOAD_INI();
         markShownPage();
     });
+    started_ = entryHeld_ = !ended_;
     return !ended_;
 }
 
@@ -210,10 +219,15 @@ void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {
             MonthView1->setSelectedDate(leftDay);
             return;
         }
+        entryHeld_ = false;
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
         Text1_setText(QString());
-        if (entries_.DATA_LOAD() == DayEntries::LoadOutcome::Ended) endRun();
+        if (entries_.DATA_LOAD() == DayEntries::LoadOutcome::Ended) {
+            endRun();
+            return;
+        }
+        entryHeld_ = true;
     });
 }
 
@@ -240,8 +254,10 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     if (busy_) {
-        // Closing in the middle of a save or a load would save a half-changed day. The close
-        // runs once the procedure is done, unless it is the close already being handled.
+        // Only the session manager's close gets here, from inside the event pump: the window
+        // manager's is input, and waits. Closing in the middle of a save or a load would save a
+        // half-changed day. The close runs once the procedure is done, unless it is the close
+        // already being handled.
         if (!unloading_) closeDeferred_ = true;
         event->ignore();
         return;
@@ -259,10 +275,86 @@ void Form1::whileBusy(Work&& work) {
     work();
     if (!outermost) return;
     busy_ = false;
+    if (terminationDeferred_) {
+        terminationDeferred_ = false;
+        endSession();
+    }
     if (closeDeferred_) {
         closeDeferred_ = false;
         if (!ended_ && !unloaded_) close();
     }
+}
+
+Form1::SessionEnd Form1::endSession() {
+    if (!started_) return SessionEnd::AtOnce;
+    if (ended_ || unloaded_) return SessionEnd::Ending;
+    if (busy_) {
+        terminationDeferred_ = true;
+        return SessionEnd::Ending;
+    }
+    finishSessionEnd(saveWithoutDialogs());
+    platform_.endProgram();
+    return SessionEnd::Ending;
+}
+
+bool Form1::commitSession(const std::function<bool()>& mayAsk) {
+    // Before the window is shown and after the close there is nothing to save; in the middle
+    // of a save or a load, the day on screen is being kept whole by that procedure, and the
+    // close that ends the session saves it.
+    if (!started_ || ended_ || unloaded_ || busy_) return true;
+    if (saveWithoutDialogs()) {
+        platform_.allowDialogs(true);
+        return true;
+    }
+    // Asking may wait for the manager, and a termination can come meanwhile.
+    const bool asking = mayAsk();
+    if (unloaded_) return true;
+    if (!asking) {
+        finishSessionEnd(false);
+        platform_.endProgram();
+        return true;
+    }
+    platform_.allowDialogs(true);
+    bool saved = false;
+    whileBusy([&] {
+        saved = entries_.DATA_SAVE();
+        // A settings file that cannot be written has been reported; it is no reason to stay.
+        if (saved) settings_.SAVE_INI();
+    });
+    return saved;
+}
+
+void Form1::commitData(QSessionManager& manager) {
+    // Interaction is asked for only when there is something to tell: the manager makes every
+    // program that asks take its turn.
+    bool interacting = false;
+    const bool saved =
+        commitSession([&] { return interacting = manager.allowsErrorInteraction(); });
+    if (interacting) manager.release();
+    if (!saved) manager.cancel();
+}
+
+int Form1::saveBeforeExit() {
+    // This runs inside Qt's event dispatch, perhaps in the event pump of a save or a load that
+    // will never go on. A save under way is simply made again from the same box and file; in a
+    // load, the box is not the day's entry, and nothing is written.
+    if (started_ && !ended_ && !unloaded_ && entryHeld_) finishSessionEnd(saveWithoutDialogs());
+    return exitCode_;
+}
+
+bool Form1::saveWithoutDialogs() {
+    platform_.allowDialogs(false);
+    bool saved = false;
+    // After a failed entry nothing else is written: the settings would only tell of a run
+    // whose entry is gone.
+    whileBusy([&] { saved = entries_.DATA_SAVE() && settings_.SAVE_INI(); });
+    return saved;
+}
+
+void Form1::finishSessionEnd(bool saved) {
+    unloaded_ = true;
+    exitCode_ = saved ? exit_codes::kClosed : exit_codes::kLostAtSessionEnd;
+    if (!saved) platform_.messageBox(texts::kLostAtSessionEnd, texts::kProgramName);
 }
 
 void Form1::endRun() {

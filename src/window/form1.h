@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <functional>
 #include <optional>
 
 #include <QDate>
@@ -16,6 +17,7 @@
 
 class QLabel;
 class QLineEdit;
+class QSessionManager;
 
 namespace velmora {
 
@@ -37,9 +39,35 @@ public:
     // Prepares the run and loads today's entry, before the window is shown. False when the
     // program must end instead; exitCode() then tells why.
     bool Form_Load();
+    // How the program ends; see exit_codes.h. The program returns it when its event loop ends.
     int exitCode() const { return exitCode_; }
     // A wrong password ended the program: from then on no handler runs, not even on closing.
     bool hasEnded() const { return ended_; }
+
+    // The desktop session ends under the window: logout, shutdown, the terminal closed.
+    enum class SessionEnd {
+        // The close has run (or runs as soon as the save or load under way is done, or has
+        // already run); the event loop then ends the program.
+        Ending,
+        // The window was never shown: nothing may be written, and the caller ends the program
+        // at once.
+        AtOnce,
+    };
+    // Runs the close as closing the window does, with no dialog: nobody is there to answer. A
+    // failed save is written to standard error, nothing else is written after it, and the exit
+    // code says that something was lost.
+    SessionEnd endSession();
+    // The session manager asks for the entry to be saved before a logout: it is saved as the
+    // close saves it, with no dialog. Where that fails, `mayAsk` tells whether the user may be
+    // told: then the failure is shown and the answer is false, the logout is to be cancelled,
+    // so that the entry stays on screen. Otherwise the program ends as endSession() ends it. A
+    // save that succeeds leaves the window as it is, since the logout may yet be cancelled.
+    bool commitSession(const std::function<bool()>& mayAsk);
+    // The display is gone and the process ends now: saves what the close would save, with no
+    // dialog and no event dispatched, and returns the exit code. Nothing is written before the
+    // window is shown, after a wrong password, once the close has run, or while a day is being
+    // loaded (the day left was saved before the load began).
+    int saveBeforeExit();
 
     const DiaryState& state() const { return state_; }
 
@@ -68,6 +96,9 @@ protected:
 
 private:
     void MonthView1_DateClick(QDate DateClicked);
+    void commitData(QSessionManager& manager);
+    bool saveWithoutDialogs();
+    void finishSessionEnd(bool saved);
     // False when the user chose to keep the window open after a failed save.
     bool Form_Unload();
     void Form_Resize();
@@ -115,11 +146,17 @@ private:
     int exitCode_ = 0;
     bool ended_ = false;
     bool unloaded_ = false;
-    // A save or a load is under way. The event pump inside it may deliver the window's close;
-    // that close waits until the procedure is done.
+    // Form_Load is done: from here on the window is shown.
+    bool started_ = false;
+    // Text1 holds the entry of the day DATA_FILE names; not so in the middle of a day change.
+    bool entryHeld_ = false;
+    // A save or a load is under way. The event pump inside it holds back the user's input, but
+    // a termination, or the session manager closing the window, can arrive in it; either waits
+    // until the procedure is done.
     bool busy_ = false;
     bool unloading_ = false;
     bool closeDeferred_ = false;
+    bool terminationDeferred_ = false;
     bool shownOnce_ = false;
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.

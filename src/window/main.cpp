@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 
 #include "window/application_setup.h"
+#include "window/display_loss.h"
 #include "window/exit_codes.h"
 #include "window/form1.h"
 #include "window/qt_platform.h"
 #include "window/single_instance.h"
+#include "window/termination_signals.h"
 #include "window/window_texts.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +36,22 @@ int main(int argc, char** argv) {
     }
 
     velmora::Form1 window(platform, workingDirectory);
+    // The end of the session, from here on: what the window saves, it saves first; where the
+    // program must end where it stands (before the window shows, when the display is gone),
+    // nothing is left to unwind but the lock.
+    const auto endAtOnce = [&lock](int exitCode) {
+        lock.release();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    };
+    velmora::TerminationSignals terminations;
+    QObject::connect(&terminations, &velmora::TerminationSignals::terminationRequested, [&] {
+        if (window.endSession() == velmora::Form1::SessionEnd::AtOnce) endAtOnce(window.exitCode());
+    });
+    velmora::callOnDisplayLoss([&] { endAtOnce(window.saveBeforeExit()); });
+
     if (!window.Form_Load()) return window.exitCode();
     window.show();
-    return QApplication::exec();
+    QApplication::exec();
+    return window.exitCode();
 }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QThread>
+#include <cstdio>
 
 #include "common/line_breaks.h"
 #include "window/form1_layout.h"
@@ -37,6 +38,15 @@ void makeRoomForTitle(QMessageBox& box) {
 QString dialogText(const QString& crlfText) { return fromCrLf(crlfText); }
 
 void QtPlatform::messageBox(const QString& text, const QString& title) {
+    if (!dialogsAllowed_) {
+        // One line each, for a log: "ヴェルモラ: title: text".
+        const QString line =
+            QStringLiteral("%1: %2: %3\n")
+                .arg(texts::kProgramName, title, dialogText(text).replace(u'\n', u' '));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, title, dialogText(text), QMessageBox::Ok, dialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setFont(layout::windowFont());
@@ -46,6 +56,7 @@ void QtPlatform::messageBox(const QString& text, const QString& title) {
 }
 
 bool QtPlatform::askYesNo(const QString& text, const QString& title) {
+    if (!dialogsAllowed_) return false;
     QMessageBox box(QMessageBox::NoIcon, title, dialogText(text),
                     QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setTextFormat(Qt::PlainText);
@@ -60,20 +71,23 @@ bool QtPlatform::askYesNo(const QString& text, const QString& title) {
 }
 
 QString QtPlatform::textPrompt(const QString& prompt, const QString& title) {
+    if (!dialogsAllowed_) return {};
     PasswordPrompt dialog(prompt, title, dialogParent());
     dialog.setFont(layout::windowFont());
     return dialog.ask();
 }
 
 void QtPlatform::pumpEvents() {
+    // While the session ends, nothing more may come in: the display may be gone, and Qt ends
+    // the process when it finds that out while dispatching.
+    if (!dialogsAllowed_) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtPlatform::endProgram() {
-    ended_ = true;
     // Asked to quit with no event loop running, Qt would make every later event loop, and so
     // every dialog, return at once; at startup the caller's return value ends the start instead.
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit();
 }
 
 QDate QtPlatform::today() const { return QDate::currentDate(); }

@@ -15,17 +15,17 @@ public:
     bool askYesNo(const QString& text, const QString& title) override;
     QString textPrompt(const QString& prompt, const QString& title) override;
     // Paints and dispatches what is waiting, but holds back mouse and keyboard input, so no date
-    // click can start in the middle of a save or a load.
+    // click can start in the middle of a save or a load. Qt counts the window manager's close as
+    // input too.
     void pumpEvents() override;
-    // Leaves the event loop with exit code 1. Before the loop runs (at startup) it only takes
-    // note; the caller's return value then ends the start.
+    // Leaves every running event loop; the program then returns the window's exit code. Before
+    // the loop runs (at startup) it does nothing: the caller's return value ends the start.
     void endProgram() override;
+    void allowDialogs(bool allowed) override { dialogsAllowed_ = allowed; }
     QDate today() const override;
 
-    bool hasEnded() const { return ended_; }
-
 private:
-    bool ended_ = false;
+    bool dialogsAllowed_ = true;
 };
 
 // Message texts are written with CR LF line breaks; Qt's dialogs break lines at "\n".

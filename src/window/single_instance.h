@@ -23,6 +23,8 @@ public:
     // A lock left behind by a copy that no longer runs (a crash, a kill) is taken over.
     Outcome acquire();
     QString path() const { return path_; }
+    // Gives the lock up before the program ends without unwinding (see main).
+    void release() { lock_->unlock(); }
 
 private:
     QString path_;

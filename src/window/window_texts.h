@@ -32,6 +32,10 @@ inline const QString kCloseUnsaved = QStringLiteral(
     "日記を保存できませんでした。\r\nこのまま閉じると、画面の内容は失われます。\r\n閉じますか？");
 inline const QString kCloseUnsavedTitle = QStringLiteral("終了の確認");
 
+// Written to standard error when the session ended and a save failed.
+inline const QString kLostAtSessionEnd =
+    QStringLiteral("セッションが終了するため、保存できなかった内容は失われました。");
+
 inline const QString kRefusedCharactersTitle = QStringLiteral("入力できない文字");
 // %1: the characters, each with its code.
 inline const QString kRefusedCharacters = QStringLiteral(

@@ -2,6 +2,7 @@
 
 import datetime
 import os
+import signal
 
 from diary_program import (ENTRY_BOX_LEFT_TOP, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER, PASSWORD_ERROR,
                            PASSWORD_PROMPT, PROGRAM_NAME, TWIPS_PER_PIXEL)
@@ -16,10 +17,11 @@ OTHER_TEXT = "二日目\n傘を忘れた。"
 MORE = "（続き）"
 SIZE_TEXT = "文字の大きさ"
 FIRST_COPY_TEXT = "一つ目の窓で書いた"
+SESSION_TEXT = "ログアウト前に書いた。\n二行目"
 
 # Every character a journey types; the display puts them on keys before anything starts.
 CHARACTERS = "".join([FIRST_ENTRY, APPENDED, TODAY_TEXT, OTHER_TEXT, MORE, SIZE_TEXT,
-                      FIRST_COPY_TEXT, "！"])
+                      FIRST_COPY_TEXT, SESSION_TEXT, "！"])
 
 
 def check(condition, message):
@@ -306,6 +308,61 @@ def second_copy_refused(j):
     third.expect_exit(0)
 
 
+def _typed_then_ended(j, folder, end):
+    """Types today's entry in a fresh diary, ends the session with end(run), and checks that
+    the entry and the settings were saved as closing the window saves them."""
+    os.makedirs(folder.data_dir)
+    run = j.start(folder)
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(SESSION_TEXT)
+    window.settle()  # every key has reached the program
+    outer = window.outer_size()
+    end(run)
+    run.expect_exit(0)
+    same(folder.read_entry(datetime.date.today(), 0), crlf(SESSION_TEXT), "today's entry")
+    same(folder.settings_values(), (9, outer[0] * TWIPS_PER_PIXEL, outer[1] * TWIPS_PER_PIXEL),
+         "velmora.ini")
+    check(not os.path.exists(folder.lock_file), "velmora.lock is left after the session ended")
+
+
+def session_end_saves_the_entry(j):
+    """Logout and shutdown (SIGTERM), a closed terminal (SIGHUP) and Ctrl+C in it (SIGINT)
+    save the entry on screen and the settings, as closing the window does."""
+    for name in ("SIGTERM", "SIGHUP", "SIGINT"):
+        _typed_then_ended(j, j.new_folder(name),
+                          lambda run, name=name: os.kill(run.pid, getattr(signal, name)))
+
+
+def lost_display_saves_the_entry(j):
+    """The X server going away under the program (the session died) saves the entry on screen
+    and the settings before the program ends."""
+    _typed_then_ended(j, j.new_folder(), lambda run: j.session.kill_display())
+
+
+def session_end_at_startup_writes_nothing(j):
+    """Ended while today's password prompt or the folder message is up, the program writes
+    nothing: the empty entry box never deletes today's file."""
+    folder = j.new_folder("prompt")
+    today = datetime.date.today()
+    folder.write_entry(today, 1234, SECRET)
+    folder.write_settings(12, 9600, 7000)
+    before = files_of(folder)
+    run = j.start(folder)
+    run.dialog(PASSWORD_PROMPT)
+    os.kill(run.pid, signal.SIGTERM)
+    run.expect_exit(0)
+    same(files_of(folder), before, "the files after ending at the password prompt")
+    check(not os.path.exists(folder.lock_file), "velmora.lock is left after the prompt")
+
+    folder = j.new_folder("first")
+    run = j.start(folder)
+    run.dialog(FOLDER_MISSING)
+    os.kill(run.pid, signal.SIGHUP)
+    run.expect_exit(0)
+    same(os.listdir(folder.path), [], "the working directory after ending at the folder message")
+
+
 JOURNEYS = {f.__name__: f for f in (
     first_start,
     password_round_trip,
@@ -315,4 +372,7 @@ JOURNEYS = {f.__name__: f for f in (
     size_and_font_survive_restart,
     window_keeps_minimum_size,
     second_copy_refused,
+    session_end_saves_the_entry,
+    lost_display_saves_the_entry,
+    session_end_at_startup_writes_nothing,
 )}

@@ -2,6 +2,7 @@
 
 import os
 import select
+import signal
 import subprocess
 
 from processes import wait_until
@@ -24,6 +25,7 @@ class XSession:
         self.display = None
         self.env = None
         self.typeable = set()
+        self._xvfb = None
 
     def start(self, characters_to_type=""):
         """Starts the display, puts the characters to type on keys, then starts openbox."""
@@ -42,7 +44,7 @@ class XSession:
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         try:
-            self._processes.start(
+            self._xvfb = self._processes.start(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
                  "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,),
@@ -66,6 +68,11 @@ class XSession:
             os.close(read_end)
             if write_end >= 0:
                 os.close(write_end)
+
+    def kill_display(self):
+        """Kills the X server under every program on it, as when a session dies."""
+        os.kill(self._xvfb.pid, signal.SIGKILL)
+        self._xvfb.wait(timeout=10)
 
     def _environment(self):
         env = {

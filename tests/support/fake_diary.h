@@ -52,7 +52,7 @@ public:
 class FakePlatform final : public DiaryPlatform {
 public:
     struct Shown {
-        QString kind;  // "message", "question" or "prompt"
+        QString kind;  // "message", "question", "prompt", or "written" to standard error
         QString text, title;
     };
     QList<Shown> shown;
@@ -62,19 +62,33 @@ public:
     int ends = 0;
     QDate todayValue{2000, 5, 13};
 
+    // With dialogs not allowed, a message is only written out ("written") and nothing else is
+    // shown or answered.
+    bool dialogsAllowed = true;
+
     void messageBox(const QString& text, const QString& title) override {
-        shown.append({QStringLiteral("message"), text, title});
+        shown.append(
+            {dialogsAllowed ? QStringLiteral("message") : QStringLiteral("written"), text, title});
     }
     bool askYesNo(const QString& text, const QString& title) override {
+        if (!dialogsAllowed) return false;
         shown.append({QStringLiteral("question"), text, title});
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
     QString textPrompt(const QString& prompt, const QString& title) override {
+        if (!dialogsAllowed) return {};
         shown.append({QStringLiteral("prompt"), prompt, title});
         return promptAnswers.isEmpty() ? QString() : promptAnswers.takeFirst();
     }
-    void pumpEvents() override { ++pumps; }
+    void pumpEvents() override {
+        if (!dialogsAllowed) return;
+        ++pumps;
+        if (onPump) onPump();
+    }
     void endProgram() override { ++ends; }
+    void allowDialogs(bool allowed) override { dialogsAllowed = allowed; }
+    // What arrives in the event pump, for tests of what may come in the middle of a procedure.
+    std::function<void()> onPump;
     QDate today() const override { return todayValue; }
 
     int count(const QString& kind) const {

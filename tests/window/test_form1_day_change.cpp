@@ -24,8 +24,8 @@ void type(EntryTextBox* box, const QString& text) {
     velmora::testing::typeText(box, text);
 }
 
-// A platform that delivers the window's close from inside the event pump, as a window manager
-// can while a save or a load shows its progress.
+// A platform that delivers the window's close from inside the event pump, as the session manager
+// can when it ends the session while a save or a load shows its progress.
 class ClosingPlatform final : public DiaryPlatform {
 public:
     FakePlatform fake;
@@ -51,6 +51,7 @@ public:
         }
     }
     void endProgram() override { fake.endProgram(); }
+    void allowDialogs(bool allowed) override { fake.allowDialogs(allowed); }
     QDate today() const override { return fake.today(); }
 };
 

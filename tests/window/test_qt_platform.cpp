@@ -155,11 +155,44 @@ private slots:
         }
     }
 
+    // While the session ends nothing may wait for an answer, and nothing more is dispatched.
+    void withoutDialogsNothingIsShownOrDispatched() {
+        QtPlatform platform;
+        platform.allowDialogs(false);
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = true;
+                dialog->close();
+            }
+        });
+        poll.start();
+        bool dispatched = false;
+        QTimer::singleShot(0, [&] { dispatched = true; });
+        QTest::qWait(5);  // the poll runs now; the single shot is due
+        dispatched = false;
+        QTimer::singleShot(0, [&] { dispatched = true; });
+
+        platform.messageBox(QStringLiteral("保存できませんでした"), QStringLiteral("保存エラー"));
+        QVERIFY(!platform.askYesNo(QStringLiteral("閉じますか？"), QStringLiteral("終了の確認")));
+        QVERIFY(platform
+                    .textPrompt(QStringLiteral("パスワードを入力してください"),
+                                QStringLiteral("パスワード"))
+                    .isEmpty());
+        platform.pumpEvents();
+        QVERIFY(!shown);
+        QVERIFY(!dispatched);
+
+        platform.allowDialogs(true);
+        platform.pumpEvents();
+        QVERIFY(dispatched);
+    }
+
     void endingBeforeTheEventLoopLeavesLaterDialogsWorking() {
         QtPlatform platform;
-        QVERIFY(!platform.hasEnded());
         platform.endProgram();
-        QVERIFY(platform.hasEnded());
         bool shown = false;
         whenDialogShows([&](QWidget* dialog) {
             shown = true;
@@ -199,7 +232,7 @@ private slots:
 
         QCOMPARE(form.Form_Load(), opens);
         QVERIFY(windowHiddenDuringPrompt);
-        QCOMPARE(platform.hasEnded(), !opens);
+        QCOMPARE(form.hasEnded(), !opens);
         if (opens) {
             QCOMPARE(form.findChild<EntryTextBox*>("Text1")->crlfText(),
                      QStringLiteral("見出し\r\n本文"));
@@ -236,7 +269,7 @@ private slots:
         QEventLoop loop;
         QTimer::singleShot(0, [&] { platform.endProgram(); });
         QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
-        QCOMPARE(loop.exec(), 1);
+        QCOMPARE(loop.exec(), 0);  // the window's exit code is the program's, not the loop's
     }
 };
 
