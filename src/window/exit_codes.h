@@ -3,10 +3,10 @@
 // How the program ends, for whoever started it.
 namespace velmora::exit_codes {
 
-inline constexpr int kClosed = 0;          // the window was closed, or the session ended, all saved
-inline constexpr int kWrongPassword = 1;   // a wrong password ended the program
-inline constexpr int kAlreadyRunning = 2;  // another copy already runs in this folder
+inline constexpr int kClosed = 0;              // closed, or the session ended, all saved
+inline constexpr int kWrongPassword = 1;       // a wrong password ended the program
+inline constexpr int kAlreadyRunning = 2;      // another copy already runs in this folder
 inline constexpr int kDataFolderUnusable = 3;  // no data folder, and none could be made
-inline constexpr int kLostAtSessionEnd = 4;    // the session ended and a save failed (see stderr)
+inline constexpr int kLostAtSessionEnd = 4;    // the session ended and a save failed (stderr)
 
 }  // namespace velmora::exit_codes
