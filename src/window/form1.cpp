@@ -354,7 +354,7 @@ bool Form1::saveWithoutDialogs() {
 void Form1::finishSessionEnd(bool saved) {
     unloaded_ = true;
     exitCode_ = saved ? exit_codes::kClosed : exit_codes::kLostAtSessionEnd;
-    if (!saved) platform_.messageBox(texts::kLostAtSessionEnd, texts::kProgramName);
+    if (!saved) platform_.messageBox(texts::kLostAtSessionEnd, texts::kSessionEndTitle);
 }
 
 void Form1::endRun() {

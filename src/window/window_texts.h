@@ -35,6 +35,7 @@ inline const QString kCloseUnsavedTitle = QStringLiteral("終了の確認");
 // Written to standard error when the session ended and a save failed.
 inline const QString kLostAtSessionEnd =
     QStringLiteral("セッションが終了するため、保存できなかった内容は失われました。");
+inline const QString kSessionEndTitle = QStringLiteral("セッションの終了");
 
 inline const QString kRefusedCharactersTitle = QStringLiteral("入力できない文字");
 // %1: the characters, each with its code.

@@ -340,6 +340,29 @@ def lost_display_saves_the_entry(j):
     _typed_then_ended(j, j.new_folder(), lambda run: j.session.kill_display())
 
 
+def session_end_with_a_failed_save(j):
+    """Ended by the session while the entry cannot be saved, the program writes the reason to
+    standard error, writes nothing else, and ends with exit status 4."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    run = j.start(folder)
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(SESSION_TEXT)
+    window.settle()
+    os.rmdir(folder.data_dir)  # a file where the data folder was: nothing can be saved
+    with open(folder.data_dir, "wb"):
+        pass
+    os.kill(run.pid, signal.SIGTERM)
+    run.expect_exit(4)
+    with open(run.log_path, encoding="utf-8", errors="replace") as log:
+        written = log.read()
+    check("保存エラー" in written and folder.data_dir in written,
+          f"standard error does not name the failed save: {written!r}")
+    check(not os.path.exists(folder.settings_file), "velmora.ini written after a failed save")
+    check(not os.path.exists(folder.lock_file), "velmora.lock is left after the session ended")
+
+
 def session_end_at_startup_writes_nothing(j):
     """Ended while today's password prompt or the folder message is up, the program writes
     nothing: the empty entry box never deletes today's file."""
@@ -374,5 +397,6 @@ JOURNEYS = {f.__name__: f for f in (
     second_copy_refused,
     session_end_saves_the_entry,
     lost_display_saves_the_entry,
+    session_end_with_a_failed_save,
     session_end_at_startup_writes_nothing,
 )}
