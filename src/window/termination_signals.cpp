@@ -31,6 +31,7 @@ void onSignal(int signalNumber) {
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+    if (writeEnd >= 0) return;  // another object already catches them
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return;
     writeEnd = pair[0];

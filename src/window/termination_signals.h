@@ -18,8 +18,8 @@ public:
     ~TerminationSignals() override;
     Q_DISABLE_COPY_MOVE(TerminationSignals)
 
-    // False when the socket pair or a handler could not be set up; the signals then end the
-    // program as they would without this class.
+    // False when the socket pair could not be made, or another object already catches the
+    // signals; this one then reports nothing.
     bool isActive() const { return notifier_ != nullptr; }
 
 signals:

@@ -34,6 +34,7 @@ private slots:
         {
             TerminationSignals terminations;
             QVERIFY(terminations.isActive());
+            QVERIFY(!TerminationSignals().isActive());  // one program, one set of handlers
             QSignalSpy requested(&terminations, &TerminationSignals::terminationRequested);
 
             // Without the handler this would end the test.
