@@ -32,7 +32,7 @@ public:
         std::fprintf(stderr, "the program ended: wrong password\n");
         std::exit(3);
     }
-    void allowDialogs(bool allowed) override { qt_.allowDialogs(allowed); }
+    void setSessionEnding(bool ending) override { qt_.setSessionEnding(ending); }
     QDate today() const override { return today_; }
 
 private:

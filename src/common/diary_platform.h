@@ -33,10 +33,10 @@ public:
     // must return straight away, since in tests this call returns.
     virtual void endProgram() = 0;
 
-    // While the session ends nobody is there to answer: with dialogs not allowed, a message goes
-    // to standard error instead, a question is answered No, a prompt is answered as cancelled,
-    // and the event pump dispatches nothing. Dialogs are allowed at the start.
-    virtual void allowDialogs(bool allowed) = 0;
+    // While the desktop session ends nobody is there to answer: a message goes to standard error
+    // instead of a dialog, a question is answered No, a prompt is answered as cancelled, and the
+    // event pump dispatches nothing. Off at the start.
+    virtual void setSessionEnding(bool ending) = 0;
 
     // Today's date from the system clock.
     virtual QDate today() const = 0;

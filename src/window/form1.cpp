@@ -303,7 +303,7 @@ bool Form1::commitSession(const std::function<bool()>& mayAsk) {
     // close that ends the session saves it.
     if (!started_ || ended_ || unloaded_ || busy_) return true;
     if (saveWithoutDialogs()) {
-        platform_.allowDialogs(true);
+        platform_.setSessionEnding(false);
         return true;
     }
     // Asking may wait for the manager, and a termination can come meanwhile.
@@ -314,7 +314,7 @@ bool Form1::commitSession(const std::function<bool()>& mayAsk) {
         platform_.endProgram();
         return true;
     }
-    platform_.allowDialogs(true);
+    platform_.setSessionEnding(false);
     bool saved = false;
     whileBusy([&] {
         saved = entries_.DATA_SAVE();
@@ -343,7 +343,7 @@ int Form1::saveBeforeExit() {
 }
 
 bool Form1::saveWithoutDialogs() {
-    platform_.allowDialogs(false);
+    platform_.setSessionEnding(true);
     bool saved = false;
     // After a failed entry nothing else is written: the settings would only tell of a run
     // whose entry is gone.

@@ -38,7 +38,7 @@ void makeRoomForTitle(QMessageBox& box) {
 QString dialogText(const QString& crlfText) { return fromCrLf(crlfText); }
 
 void QtPlatform::messageBox(const QString& text, const QString& title) {
-    if (!dialogsAllowed_) {
+    if (sessionEnding_) {
         // One line each, for a log: "ヴェルモラ: title: text".
         const QString line =
             QStringLiteral("%1: %2: %3\n")
@@ -56,7 +56,7 @@ void QtPlatform::messageBox(const QString& text, const QString& title) {
 }
 
 bool QtPlatform::askYesNo(const QString& text, const QString& title) {
-    if (!dialogsAllowed_) return false;
+    if (sessionEnding_) return false;
     QMessageBox box(QMessageBox::NoIcon, title, dialogText(text),
                     QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setTextFormat(Qt::PlainText);
@@ -71,7 +71,7 @@ bool QtPlatform::askYesNo(const QString& text, const QString& title) {
 }
 
 QString QtPlatform::textPrompt(const QString& prompt, const QString& title) {
-    if (!dialogsAllowed_) return {};
+    if (sessionEnding_) return {};
     PasswordPrompt dialog(prompt, title, dialogParent());
     dialog.setFont(layout::windowFont());
     return dialog.ask();
@@ -80,7 +80,7 @@ QString QtPlatform::textPrompt(const QString& prompt, const QString& title) {
 void QtPlatform::pumpEvents() {
     // While the session ends, nothing more may come in: the display may be gone, and Qt ends
     // the process when it finds that out while dispatching.
-    if (!dialogsAllowed_) return;
+    if (sessionEnding_) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -21,11 +21,11 @@ public:
     // Leaves every running event loop; the program then returns the window's exit code. Before
     // the loop runs (at startup) it does nothing: the caller's return value ends the start.
     void endProgram() override;
-    void allowDialogs(bool allowed) override { dialogsAllowed_ = allowed; }
+    void setSessionEnding(bool ending) override { sessionEnding_ = ending; }
     QDate today() const override;
 
 private:
-    bool dialogsAllowed_ = true;
+    bool sessionEnding_ = false;
 };
 
 // Message texts are written with CR LF line breaks; Qt's dialogs break lines at "\n".

@@ -62,31 +62,31 @@ public:
     int ends = 0;
     QDate todayValue{2000, 5, 13};
 
-    // With dialogs not allowed, a message is only written out ("written") and nothing else is
+    // While the session ends, a message is only written out ("written") and nothing else is
     // shown or answered.
-    bool dialogsAllowed = true;
+    bool sessionEnding = false;
 
     void messageBox(const QString& text, const QString& title) override {
         shown.append(
-            {dialogsAllowed ? QStringLiteral("message") : QStringLiteral("written"), text, title});
+            {sessionEnding ? QStringLiteral("written") : QStringLiteral("message"), text, title});
     }
     bool askYesNo(const QString& text, const QString& title) override {
-        if (!dialogsAllowed) return false;
+        if (sessionEnding) return false;
         shown.append({QStringLiteral("question"), text, title});
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
     QString textPrompt(const QString& prompt, const QString& title) override {
-        if (!dialogsAllowed) return {};
+        if (sessionEnding) return {};
         shown.append({QStringLiteral("prompt"), prompt, title});
         return promptAnswers.isEmpty() ? QString() : promptAnswers.takeFirst();
     }
     void pumpEvents() override {
-        if (!dialogsAllowed) return;
+        if (sessionEnding) return;
         ++pumps;
         if (onPump) onPump();
     }
     void endProgram() override { ++ends; }
-    void allowDialogs(bool allowed) override { dialogsAllowed = allowed; }
+    void setSessionEnding(bool ending) override { sessionEnding = ending; }
     // What arrives in the event pump, for tests of what may come in the middle of a procedure.
     std::function<void()> onPump;
     QDate today() const override { return todayValue; }

@@ -51,7 +51,7 @@ public:
         }
     }
     void endProgram() override { fake.endProgram(); }
-    void allowDialogs(bool allowed) override { fake.allowDialogs(allowed); }
+    void setSessionEnding(bool ending) override { fake.setSessionEnding(ending); }
     QDate today() const override { return fake.today(); }
 };
 

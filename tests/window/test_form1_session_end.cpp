@@ -187,7 +187,7 @@ private slots:
             // and all.
             QCOMPARE(diary.platform.ends, 0);
             QVERIFY(diary.form->isVisible());
-            QVERIFY(diary.platform.dialogsAllowed);
+            QVERIFY(!diary.platform.sessionEnding);
         } else {
             // Nobody can be asked: as for a termination.
             QCOMPARE(diary.platform.count("written"), 2);
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(diary.form->commitSession(mayAsk));
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("keep me on screen"));
         QCOMPARE(asked, 1);  // nothing to tell, so nothing asked
-        QVERIFY(diary.platform.dialogsAllowed);
+        QVERIFY(!diary.platform.sessionEnding);
     }
 
     // The display going away: what the close would save is saved, where the close could run.

@@ -156,9 +156,9 @@ private slots:
     }
 
     // While the session ends nothing may wait for an answer, and nothing more is dispatched.
-    void withoutDialogsNothingIsShownOrDispatched() {
+    void whileTheSessionEndsNothingIsShownOrDispatched() {
         QtPlatform platform;
-        platform.allowDialogs(false);
+        platform.setSessionEnding(true);
         bool shown = false;
         QTimer poll;
         poll.setInterval(1);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!shown);
         QVERIFY(!dispatched);
 
-        platform.allowDialogs(true);
+        platform.setSessionEnding(false);
         platform.pumpEvents();
         QVERIFY(dispatched);
     }
