@@ -168,11 +168,8 @@ private slots:
                 dialog->close();
             }
         });
-        poll.start();
+        poll.start();  // a dialog's own event loop would run it
         bool dispatched = false;
-        QTimer::singleShot(0, [&] { dispatched = true; });
-        QTest::qWait(5);  // the poll runs now; the single shot is due
-        dispatched = false;
         QTimer::singleShot(0, [&] { dispatched = true; });
 
         platform.messageBox(QStringLiteral("保存できませんでした"), QStringLiteral("保存エラー"));
