@@ -308,15 +308,22 @@ def second_copy_refused(j):
     third.expect_exit(0)
 
 
-def _typed_then_ended(j, folder, end):
-    """Types today's entry in a fresh diary, ends the session with end(run), and checks that
-    the entry and the settings were saved as closing the window saves them."""
+def _typed_in_a_fresh_diary(j, folder):
+    """Starts the program in an empty diary and types today's entry; returns the run and its
+    window once every key has reached the program."""
     os.makedirs(folder.data_dir)
     run = j.start(folder)
     window = run.main_window()
     window.click_entry_box()
     window.type(SESSION_TEXT)
-    window.settle()  # every key has reached the program
+    window.settle()
+    return run, window
+
+
+def _typed_then_ended(j, folder, end):
+    """Types today's entry in a fresh diary, ends the session with end(run), and checks that
+    the entry and the settings were saved as closing the window saves them."""
+    run, window = _typed_in_a_fresh_diary(j, folder)
     outer = window.outer_size()
     end(run)
     run.expect_exit(0)
@@ -344,12 +351,7 @@ def session_end_with_a_failed_save(j):
     """Ended by the session while the entry cannot be saved, the program writes the reason to
     standard error, writes nothing else, and ends with exit status 4."""
     folder = j.new_folder()
-    os.makedirs(folder.data_dir)
-    run = j.start(folder)
-    window = run.main_window()
-    window.click_entry_box()
-    window.type(SESSION_TEXT)
-    window.settle()
+    run, _ = _typed_in_a_fresh_diary(j, folder)
     os.rmdir(folder.data_dir)  # a file where the data folder was: nothing can be saved
     with open(folder.data_dir, "wb"):
         pass
