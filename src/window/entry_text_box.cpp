@@ -13,6 +13,25 @@
 
 namespace velmora {
 
+namespace {
+
+class ApplicationInputMethod final : public InputMethodRequests {
+public:
+    void commit() override { QGuiApplication::inputMethod()->commit(); }
+    void reset() override { QGuiApplication::inputMethod()->reset(); }
+};
+
+InputMethodRequests& applicationInputMethod() {
+    static ApplicationInputMethod method;
+    return method;
+}
+
+}  // namespace
+
+InputMethodRequests& EntryTextBox::inputMethod() const {
+    return requests_ ? *requests_ : applicationInputMethod();
+}
+
 EntryTextBox::EntryTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -33,7 +52,7 @@ QString EntryTextBox::crlfText() {
 void EntryTextBox::setCrlfText(const QString& crlfText) {
     if (!composing_.isEmpty()) {
         composing_.clear();
-        QGuiApplication::inputMethod()->reset();
+        inputMethod().reset();
     }
     editedFrom_ = editedTo_ = -1;
     QScopedValueRollback guard(settingText_, true);
@@ -42,19 +61,31 @@ void EntryTextBox::setCrlfText(const QString& crlfText) {
 
 void EntryTextBox::commitComposition() {
     if (composing_.isEmpty()) return;
-    QGuiApplication::inputMethod()->commit();
-    if (composing_.isEmpty()) return;
-    // No input method took the request (none is running, or it ignores commit requests): commit
-    // the text it showed as it stands, and let it forget the composition.
-    QInputMethodEvent commit;
-    commit.setCommitString(composing_);
+    // Input methods answer these requests differently: Qt's ibus context commits its text when
+    // asked to commit and drops it on a reset; fcitx5 ignores the commit request and commits on
+    // the reset; with none running, neither request does anything. Both are asked, and the box
+    // commits the text itself only when neither did, so that it lands exactly once.
+    const QString shown = composing_;
+    committedByInputMethod_ = false;
+    InputMethodRequests& method = inputMethod();
+    method.commit();
+    if (!composing_.isEmpty()) method.reset();
+    // Either request has ended the composition or both were made: the input method holds no
+    // copy of it now that it could commit again later.
+    QString rest;
+    if (!composing_.isEmpty())
+        rest = composing_;  // still shown, committed by no one
+    else if (!committedByInputMethod_)
+        rest = shown;  // taken off the screen without being committed
+    if (rest.isEmpty()) return;
+    QInputMethodEvent commit;  // also ends the composition the box shows
+    commit.setCommitString(rest);
     QCoreApplication::sendEvent(this, &commit);
-    composing_.clear();
-    QGuiApplication::inputMethod()->reset();
 }
 
 void EntryTextBox::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty()) committedByInputMethod_ = true;
     // Every input method event gives the whole text being composed; an empty one ends it.
     composing_ = event->preeditString();
 }

@@ -4,6 +4,15 @@
 
 namespace velmora {
 
+// What the entry box asks of the input method that composes its text. The application's input
+// method answers in the real program; tests put a scripted one in its place.
+class InputMethodRequests {
+public:
+    virtual ~InputMethodRequests() = default;
+    virtual void commit() = 0;
+    virtual void reset() = 0;
+};
+
 // The entry box Text1: no scroll bars, lines wrapped at its right edge, the text scrolling with
 // the caret, Enter for a line break and Tab to move the focus. It holds only what the entry
 // file can hold: what the user types, pastes or drops is filtered for the Japanese code page
@@ -23,6 +32,8 @@ public:
 
     void commitComposition();
     bool isComposing() const { return !composing_.isEmpty(); }
+    // nullptr puts the application's input method back.
+    void setInputMethodRequests(InputMethodRequests* requests) { requests_ = requests; }
 
 signals:
     // Characters that were taken out of an edit, each once.
@@ -36,6 +47,7 @@ protected:
 private:
     void noteChange(int position, int charsRemoved, int charsAdded);
     void filterEdits();
+    InputMethodRequests& inputMethod() const;
 
     bool settingText_ = false;
     bool filterQueued_ = false;
@@ -44,6 +56,9 @@ private:
     int editedFrom_ = -1;
     int editedTo_ = -1;
     QString composing_;
+    // An input method event committed text since commitComposition began.
+    bool committedByInputMethod_ = false;
+    InputMethodRequests* requests_ = nullptr;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <utility>
 
 #include "window/entry_text_box.h"
 #include "window_diary.h"
@@ -32,10 +33,50 @@ void paste(QWidget* box, const QString& text) {
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Answers the box's requests the way a given input method does, for the text it is composing.
+class ScriptedInputMethod final : public InputMethodRequests {
+public:
+    enum class Kind {
+        CommitsOnCommit,  // Qt's ibus context: commit() sends the text, reset() drops it
+        CommitsOnReset,   // fcitx5's Qt module: commit() does nothing, reset() sends the text
+        DropsOnReset,     // commit() does nothing, reset() clears the text without sending it
+        DoesNothing,      // no input method running
+    };
+    ScriptedInputMethod(QWidget* box, Kind kind) : box_(box), kind_(kind) {}
+
+    void compose(const QString& preedit) {
+        preedit_ = preedit;
+        ::compose(box_, preedit);
+    }
+    void commit() override {
+        if (kind_ == Kind::CommitsOnCommit) send();
+    }
+    void reset() override {
+        if (kind_ == Kind::CommitsOnReset) send();
+        if (kind_ == Kind::DropsOnReset && !preedit_.isEmpty()) {
+            preedit_.clear();
+            ::compose(box_, QString());
+        }
+        preedit_.clear();
+    }
+
+private:
+    void send() {
+        if (preedit_.isEmpty()) return;
+        const QString text = std::exchange(preedit_, QString());
+        commitComposition(box_, text);
+    }
+    QWidget* box_;
+    Kind kind_;
+    QString preedit_;
+};
+
 const QString kGrinning = QStringLiteral("\U0001F600");
 const QString kParty = QStringLiteral("\U0001F389");
 
 }  // namespace
+
+Q_DECLARE_METATYPE(ScriptedInputMethod::Kind)
 
 class TestEntryTextBox final : public QObject {
     Q_OBJECT
@@ -82,6 +123,31 @@ private slots:
         QCOMPARE(box.crlfText(), QStringLiteral("today: きょう"));
         QVERIFY(!box.isComposing());
         QCOMPARE(box.crlfText(), QStringLiteral("today: きょう"));  // committed once, not twice
+    }
+
+    void compositionIsCommittedOnceWhateverTheInputMethod_data() {
+        QTest::addColumn<ScriptedInputMethod::Kind>("kind");
+        QTest::newRow("commits when asked to commit (ibus)")
+            << ScriptedInputMethod::Kind::CommitsOnCommit;
+        QTest::newRow("commits when reset (fcitx5)") << ScriptedInputMethod::Kind::CommitsOnReset;
+        QTest::newRow("drops its text when reset") << ScriptedInputMethod::Kind::DropsOnReset;
+        QTest::newRow("no input method") << ScriptedInputMethod::Kind::DoesNothing;
+    }
+    void compositionIsCommittedOnceWhateverTheInputMethod() {
+        QFETCH(ScriptedInputMethod::Kind, kind);
+        EntryTextBox box;
+        ScriptedInputMethod inputMethod(&box, kind);
+        box.setInputMethodRequests(&inputMethod);
+        typeText(&box, QStringLiteral("雨: "));
+        inputMethod.compose(QStringLiteral("きょうはあめ"));
+
+        QCOMPARE(box.crlfText(), QStringLiteral("雨: きょうはあめ"));
+        QVERIFY(!box.isComposing());
+        // Whatever the input method is asked afterwards, it holds no copy to commit again.
+        inputMethod.reset();
+        inputMethod.commit();
+        QCOMPARE(box.crlfText(), QStringLiteral("雨: きょうはあめ"));
+        box.setInputMethodRequests(nullptr);
     }
 
     void finishedCompositionIsNotCommittedAgain() {
