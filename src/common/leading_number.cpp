@@ -52,6 +52,19 @@ double leadingNumber(QStringView text) {
     return strtod_l(number.c_str(), nullptr, cNumericLocale());
 }
 
+bool isFullWidthDigit(QChar c) { return c >= u'\uFF10' && c <= u'\uFF19'; }
+
+QString withHalfWidthDigits(QStringView text) {
+    QString out = text.toString();
+    for (QChar& c : out) {
+        if (isFullWidthDigit(c))
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        else if (c == u'\uFF0E')
+            c = u'.';
+    }
+    return out;
+}
+
 std::int32_t roundHalfEvenToInt32(double value) {
     if (std::isnan(value)) return 0;
     // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.

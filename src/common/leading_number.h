@@ -12,6 +12,13 @@ namespace velmora {
 // hexadecimal or octal prefixes are deliberately not numbers here: "1e3" reads as 1, "&H10" as 0.
 double leadingNumber(QStringView text);
 
+// A full-width digit, U+FF10 to U+FF19, as a Japanese input method types it.
+bool isFullWidthDigit(QChar c);
+
+// The text with its full-width digits and full-width full stops (U+FF0E) as their ASCII
+// forms, so that a number pasted from Japanese text reads as the number it shows.
+QString withHalfWidthDigits(QStringView text);
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), and
 // saturates at the limits of a signed 32-bit number; NaN gives 0.
 std::int32_t roundHalfEvenToInt32(double value);

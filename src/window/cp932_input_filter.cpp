@@ -14,11 +14,6 @@ bool isAscii(QStringView text) {
     return true;
 }
 
-qsizetype characterLength(QStringView text, qsizetype i) {
-    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                              : 1;
-}
-
 // One line, without line breaks.
 void filterLine(QStringView line, FilteredInput& out) {
     const QString refusedHere = cp932::unencodableCharacters(line);
@@ -45,6 +40,11 @@ void filterLine(QStringView line, FilteredInput& out) {
 }
 
 }  // namespace
+
+qsizetype characterLength(QStringView text, qsizetype i) {
+    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
+                                                                                              : 1;
+}
 
 FilteredInput filterForCp932(QStringView text) {
     FilteredInput out;

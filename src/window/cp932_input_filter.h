@@ -17,6 +17,9 @@ struct FilteredInput {
 // box's own line breaks (U+2029, U+2028, "\n") stay as they are.
 FilteredInput filterForCp932(QStringView text);
 
+// The length in UTF-16 units of the character at i: 2 for a surrogate pair, 1 otherwise.
+qsizetype characterLength(QStringView text, qsizetype i);
+
 // "「X」(U+XXXX)" for each character, so that invisible ones can be named too.
 QString describeCharacters(QStringView characters);
 

@@ -18,13 +18,14 @@
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
 #include "window/caption_fit.h"
-#include "window/cp932_input_filter.h"
 #include "window/data_folder.h"
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
 #include "window/form1_layout.h"
 #include "window/month_view.h"
+#include "window/number_line_edit.h"
 #include "window/password_style.h"
+#include "window/refusal_notice.h"
 #include "window/window_texts.h"
 
 // The icon lives in this static library; without this its resources would not be linked in.
@@ -88,6 +89,9 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora-48.png")));
     setFont(layout::windowFont());
     resize(toPixels(layout::kInnerWidth), toPixels(layout::kInnerHeight));
+    notice_ = new RefusalNotice(
+        [this](const QString& text, const QString& title) { platform_.messageBox(text, title); },
+        this);
     createControls();
     fitCaptions();
     updateMinimumSize();
@@ -104,7 +108,7 @@ void Form1::createControls() {
     Text1 = new EntryTextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(toPixels(layout::kText1));
-    connect(Text1, &EntryTextBox::charactersRefused, this, &Form1::showRefusedCharacters);
+    connect(Text1, &EntryTextBox::charactersRefused, notice_, &RefusalNotice::charactersRefused);
 
     MonthView1 = new MonthView(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
@@ -118,7 +122,7 @@ void Form1::createControls() {
     maskWithAsterisks(*Text2);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
 
-    Text3 = new QLineEdit(texts::kFontSizeDesignText, this);
+    Text3 = new NumberLineEdit(texts::kFontSizeDesignText, this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setGeometry(toPixels(layout::kText3));
     Text3->installEventFilter(this);
@@ -272,9 +276,12 @@ template <typename Work>
 void Form1::whileBusy(Work&& work) {
     const bool outermost = !busy_;
     busy_ = true;
+    // A refusal's message waits until the day on screen is saved or loaded.
+    notice_->setHeld(true);
     work();
     if (!outermost) return;
     busy_ = false;
+    notice_->setHeld(false);
     if (terminationDeferred_) {
         terminationDeferred_ = false;
         endSession();
@@ -399,15 +406,26 @@ void Form1::markShownPage() {
     }
 }
 
-void Form1::showRefusedCharacters(const QString& characters) {
-    platform_.messageBox(texts::kRefusedCharacters.arg(describeCharacters(characters)),
-                         texts::kRefusedCharactersTitle);
-}
-
 // ---- The password box and the font-size box ----
 
 void Form1::Text2_Change() {
     const QString text = Text2->text();
+    if (std::any_of(text.begin(), text.end(), isFullWidthDigit)) {
+        // They read as no digits, and the password would silently become 0: they are refused
+        // and the user is told, as the entry refuses what it cannot store.
+        int caret = Text2->cursorPosition();
+        QString kept;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isFullWidthDigit(text[i]))
+                kept += text[i];
+            else if (i < caret)
+                --caret;
+        }
+        Text2->setText(kept);  // raises this handler once more, which cuts and reads the rest
+        Text2->setCursorPosition(std::min(caret, static_cast<int>(Text2->text().size())));
+        notice_->passwordDigitsRefused();
+        return;
+    }
     if (characterCount(text) > kPasswordLength) {
         const int caret = Text2->cursorPosition();
         const QString kept = firstCharacters(text, kPasswordLength);
@@ -418,7 +436,8 @@ void Form1::Text2_Change() {
 }
 
 void Form1::Text3_LostFocus() {
-    const double v = leadingNumber(Text3->text());
+    // Digits pasted from Japanese text are full-width; they read as the digits they show.
+    const double v = leadingNumber(withHalfWidthDigits(Text3->text()));
     if (v > 48 || v == 0) return;
     // Below half a point, or negative, is no font size; the box keeps its text and nothing
     // changes, as for a value above 48.

@@ -23,6 +23,7 @@ namespace velmora {
 
 class EntryTextBox;
 class MonthView;
+class RefusalNotice;
 
 // The diary window: the calendar, the entry box, the password and font-size boxes, the line
 // count, the date label and the status line. It owns the diary state for the whole run, and its
@@ -118,7 +119,6 @@ private:
     void checkCentred();
     QSize frameExtent() const;
     QSize availableOuterPixels() const;
-    void showRefusedCharacters(const QString& characters);
     template <typename Work>
     void whileBusy(Work&& work);
 
@@ -127,6 +127,7 @@ private:
     DayFiles files_;
     DayEntries entries_;
     SettingsProcedures settings_;
+    RefusalNotice* notice_ = nullptr;
 
     EntryTextBox* Text1 = nullptr;
     MonthView* MonthView1 = nullptr;

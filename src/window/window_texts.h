@@ -44,6 +44,11 @@ inline const QString kRefusedCharacters = QStringLiteral(
     "日記は日本語の文字コード（シフトJIS）で保存されます。この文字コードにない文字は、"
     "別の文字に置き換えてください。");
 
+// The digits are not named: they are part of the password.
+inline const QString kRefusedPasswordDigits = QStringLiteral(
+    "全角の数字はパスワードに使えないため、入力しませんでした。\r\n\r\n"
+    "パスワードは半角の数字で入力してください。");
+
 inline const QString kAlreadyRunning =
     QStringLiteral("ヴェルモラは既にこのフォルダで起動しています。");
 // %1: the path.

@@ -61,6 +61,8 @@ public:
     int pumps = 0;
     int ends = 0;
     QDate todayValue{2000, 5, 13};
+    // Runs while a message is on screen, as the events a real modal box lets through would.
+    std::function<void(const Shown&)> whileMessageShown;
 
     // While the session ends, a message is only written out ("written") and nothing else is
     // shown or answered.
@@ -69,6 +71,7 @@ public:
     void messageBox(const QString& text, const QString& title) override {
         shown.append(
             {sessionEnding ? QStringLiteral("written") : QStringLiteral("message"), text, title});
+        if (whileMessageShown) whileMessageShown(shown.last());
     }
     bool askYesNo(const QString& text, const QString& title) override {
         if (sessionEnding) return false;

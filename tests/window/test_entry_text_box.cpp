@@ -253,6 +253,61 @@ private slots:
         QCOMPARE(told.count(), 2);
     }
 
+    void refusedCandidateIsToldOnceAfterItsEvent_data() {
+        QTest::addColumn<bool>("echoedWhileShown");
+        QTest::newRow("committed once") << false;
+        // An input method asked to commit while it is still inside its own commit sends the
+        // same character again: the message box taking the focus asks exactly that.
+        QTest::newRow("sent again while the message shows") << true;
+    }
+    void refusedCandidateIsToldOnceAfterItsEvent() {
+        QFETCH(bool, echoedWhileShown);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* text1 = diary.control<EntryTextBox>("Text1");
+        text1->setFocus();
+        typeText(text1, QStringLiteral("雨"));
+        int echoes = 0;
+        if (echoedWhileShown) {
+            // Bounded, so that a box that is opened again for each echo ends the test.
+            diary.platform.whileMessageShown = [&](const auto&) {
+                if (++echoes <= 20) commitComposition(text1, QStringLiteral("♡"));
+            };
+        }
+        compose(text1, QStringLiteral("はーと"));
+        compose(text1, QStringLiteral("♡"));
+        commitComposition(text1, QStringLiteral("♡"));
+        QCOMPARE(diary.platform.count("message"), 0);  // never inside the input method's event
+        QCOMPARE(text1->crlfText(), QStringLiteral("雨"));
+
+        QTRY_COMPARE(diary.platform.count("message"), 1);
+        QCOMPARE(diary.platform.shown.last().title, QStringLiteral("入力できない文字"));
+        QVERIFY(diary.platform.shown.last().text.contains(QStringLiteral("「♡」(U+2661)")));
+        QTest::qWait(50);
+        QCOMPARE(diary.platform.count("message"), 1);
+        QCOMPARE(text1->crlfText(), QStringLiteral("雨"));
+    }
+
+    void refusedCompositionAtADateClickIsToldAfterTheSave() {
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* text1 = diary.control<EntryTextBox>("Text1");
+        text1->setFocus();
+        typeText(text1, QStringLiteral("雨"));
+        compose(text1, QStringLiteral("♡"));
+        bool savedBeforeTold = false;
+        diary.platform.whileMessageShown = [&](const auto&) {
+            savedBeforeTold = diary.readEntry("000513.dia", 0) == QStringLiteral("雨");
+        };
+        diary.clickDate(QDate(2000, 5, 14));
+        QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("雨"));
+        QCOMPARE(diary.calendar()->selectedDate(), QDate(2000, 5, 14));
+        QTRY_COMPARE(diary.platform.count("message"), 1);
+        QVERIFY(savedBeforeTold);
+    }
+
     void userIsToldOnceWhichCharactersWereRefused() {
         WindowDiary diary;
         diary.makeDataFolder();
@@ -261,7 +316,8 @@ private slots:
         text1->setFocus();
         paste(text1, "a" + kGrinning + "b" + kParty + kGrinning + "\u200E");
 
-        QCOMPARE(diary.platform.count("message"), 1);
+        QCOMPARE(diary.platform.count("message"), 0);  // once the paste's key event is done
+        QTRY_COMPARE(diary.platform.count("message"), 1);
         const auto& told = diary.platform.shown.last();
         QCOMPARE(told.title, QStringLiteral("入力できない文字"));
         QVERIFY2(told.text.contains(QStringLiteral(

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -92,6 +93,44 @@ private slots:
         QCOMPARE(diary.form->state().PASS_NO, 0);
     }
 
+    void fullWidthDigitsInThePasswordBoxAreRefused_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<qint32>("passNo");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("full-width only") << "１２３４"
+                                         << "" << 0 << true;
+        QTest::newRow("one among half-width") << "12３4"
+                                              << "124" << 124 << true;
+        QTest::newRow("half-width") << "1234"
+                                    << "1234" << 1234 << false;
+        QTest::newRow("other full-width letters are no digits") << "ＡＢ"
+                                                                << "ＡＢ" << 0 << false;
+    }
+    void fullWidthDigitsInThePasswordBoxAreRefused() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(qint32, passNo);
+        QFETCH(bool, told);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* text2 = diary.control<QLineEdit>("Text2");
+        text2->setFocus();
+        text2->insert(pasted);  // what a paste does
+        QCOMPARE(text2->text(), kept);
+        QCOMPARE(diary.form->state().PASS_NO, passNo);
+        QCOMPARE(diary.platform.count("message"), 0);  // not inside the paste's event
+        QTest::qWait(50);
+        QCOMPARE(diary.platform.count("message"), told ? 1 : 0);
+        if (told) {
+            const auto& message = diary.platform.shown.last();
+            QCOMPARE(message.title, QStringLiteral("入力できない文字"));
+            // The password itself is never shown, not even the refused part of it.
+            for (QChar digit : pasted) QVERIFY(!message.text.contains(digit));
+        }
+    }
+
     void passwordBoxShowsAsterisks() {
         WindowDiary diary;
         diary.makeDataFolder();
@@ -107,6 +146,9 @@ private slots:
         QTest::addColumn<int>("fontSize");
         QTest::newRow("12") << "12" << 12;
         QTest::newRow("48, the largest") << "48" << 48;
+        QTest::newRow("48.5 is too large, though it rounds to 48") << "48.5" << 9;
+        QTest::newRow("full-width digits, as pasted") << "１２" << 12;
+        QTest::newRow("full-width decimal point") << "１０．５" << 10;
         QTest::newRow("49 is too large") << "49" << 9;
         QTest::newRow("0") << "0" << 9;
         QTest::newRow("empty") << "" << 9;
@@ -129,7 +171,7 @@ private slots:
         text3->setFocus();
         text3->selectAll();
         QTest::keyClick(text3, Qt::Key_Backspace);
-        QTest::keyClicks(text3, typed);
+        velmora::testing::typeText(text3, typed);  // full-width characters as a paste brings them
         QTest::keyClick(text3, Qt::Key_Return);
         QCOMPARE(diary.form->state().FONT_SIZE, 9);  // Enter applies nothing
 
@@ -141,6 +183,28 @@ private slots:
 
         QVERIFY(diary.form->close());
         QVERIFY(diary.bytes("velmora.ini").startsWith(" " + QByteArray::number(fontSize) + "\r\n"));
+    }
+
+    void inputMethodWritesOnlyInTheEntry_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("inputMethod");
+        QTest::newRow("entry") << "Text1" << true;
+        // A number box: with the input method on, a Japanese desktop would give it full-width
+        // digits.
+        QTest::newRow("font-size box") << "Text3" << false;
+    }
+    void inputMethodWritesOnlyInTheEntry() {
+        QFETCH(QString, control);
+        QFETCH(bool, inputMethod);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* widget = diary.control<QWidget>(qPrintable(control));
+        widget->setFocus();
+        // What the input method framework asks of the control that has the focus.
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(widget, &query);
+        QCOMPARE(query.value(Qt::ImEnabled).toBool(), inputMethod);
     }
 
     void windowKeepsItsMinimumSize_data() {

@@ -1,0 +1,61 @@
+#include "window/refusal_notice.h"
+
+#include <utility>
+
+#include "window/cp932_input_filter.h"
+#include "window/window_texts.h"
+
+namespace velmora {
+
+RefusalNotice::RefusalNotice(Show show, QObject* parent)
+    : QObject(parent), show_(std::move(show)) {}
+
+void RefusalNotice::charactersRefused(const QString& characters) {
+    for (qsizetype i = 0; i < characters.size(); i += characterLength(characters, i)) {
+        const QStringView ch = QStringView(characters).mid(i, characterLength(characters, i));
+        if (!waitingCharacters_.contains(ch) && !charactersOnScreen_.contains(ch))
+            waitingCharacters_ += ch;
+    }
+    schedule();
+}
+
+void RefusalNotice::passwordDigitsRefused() {
+    if (!passwordDigitsOnScreen_) waitingPasswordDigits_ = true;
+    schedule();
+}
+
+void RefusalNotice::setHeld(bool held) {
+    held_ = held;
+    if (!held_) schedule();
+}
+
+void RefusalNotice::schedule() {
+    if (queued_ || held_ || showing_ || (waitingCharacters_.isEmpty() && !waitingPasswordDigits_))
+        return;
+    queued_ = true;
+    QMetaObject::invokeMethod(this, &RefusalNotice::showWaiting, Qt::QueuedConnection);
+}
+
+void RefusalNotice::showWaiting() {
+    queued_ = false;
+    if (held_ || showing_) return;
+    showing_ = true;
+    // What is refused while a message is open waits for it to close and is told next.
+    while (!held_ && (!waitingCharacters_.isEmpty() || waitingPasswordDigits_)) {
+        if (!waitingCharacters_.isEmpty()) {
+            charactersOnScreen_ = std::exchange(waitingCharacters_, QString());
+            show_(texts::kRefusedCharacters.arg(describeCharacters(charactersOnScreen_)),
+                  texts::kRefusedCharactersTitle);
+            charactersOnScreen_.clear();
+        } else {
+            waitingPasswordDigits_ = false;
+            passwordDigitsOnScreen_ = true;
+            show_(texts::kRefusedPasswordDigits, texts::kRefusedCharactersTitle);
+            passwordDigitsOnScreen_ = false;
+        }
+    }
+    showing_ = false;
+    schedule();  // anything held back meanwhile
+}
+
+}  // namespace velmora
