@@ -1,5 +1,7 @@
 #include "window/refusal_notice.h"
 
+#include <QGuiApplication>
+#include <QTimer>
 #include <utility>
 
 #include "window/cp932_input_filter.h"
@@ -39,6 +41,14 @@ void RefusalNotice::schedule() {
 void RefusalNotice::showWaiting() {
     queued_ = false;
     if (held_ || showing_) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        // A press that took the focus from the box made the input method commit; the click it
+        // begins (a date, the close button) completes at the release, and a modal message
+        // opened in between would swallow it.
+        queued_ = true;
+        QTimer::singleShot(kButtonPollMs, this, &RefusalNotice::showWaiting);
+        return;
+    }
     showing_ = true;
     // What is refused while a message is open waits for it to close and is told next.
     while (!held_ && (!waitingCharacters_.isEmpty() || waitingPasswordDigits_)) {

@@ -30,6 +30,8 @@ public:
     void setHeld(bool held);
 
 private:
+    static constexpr int kButtonPollMs = 50;
+
     void schedule();
     void showWaiting();
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when the journeys the build registers differ from the journeys of journeys.py.
+"""Fails when the journeys the build registers differ from the journeys of journeys.py and
+ime_journeys.py.
 
     check_journey_list.py JOURNEY...
 
@@ -12,16 +13,19 @@ import sys
 # The scripts run from the source tree, which is no place for compiled modules.
 sys.dont_write_bytecode = True
 
+from ime_journeys import IME_JOURNEYS
 from journeys import JOURNEYS
+
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
 
 
 def main(names):
     unregistered = sorted(set(JOURNEYS) - set(names))
     unknown = sorted(set(names) - set(JOURNEYS))
     for name in unregistered:
-        print(f"{name} is a journey of journeys.py but not listed in tests/e2e/CMakeLists.txt")
+        print(f"{name} is a journey of journeys.py or ime_journeys.py but not listed in tests/e2e/CMakeLists.txt")
     for name in unknown:
-        print(f"{name} is listed in tests/e2e/CMakeLists.txt but is no journey of journeys.py")
+        print(f"{name} is listed in tests/e2e/CMakeLists.txt but is no journey of journeys.py or ime_journeys.py")
     return 1 if unregistered or unknown else 0
 
 

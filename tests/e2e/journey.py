@@ -25,6 +25,7 @@ class Journey:
         self.desktop = None
         self._root = None
         self._programs = []
+        self._at_end = []
 
     def __enter__(self):
         os.makedirs(self.output_dir, exist_ok=True)
@@ -104,8 +105,14 @@ class Journey:
                                stdin=subprocess.DEVNULL, timeout=60)
         return path
 
+    def at_end(self, cleanup):
+        """Runs cleanup once the journey's own processes have ended."""
+        self._at_end.append(cleanup)
+
     def __exit__(self, *exc):
         self.processes.end_all()
+        for cleanup in reversed(self._at_end):
+            cleanup()
         shutil.rmtree(self._root, ignore_errors=True)
         return False
 

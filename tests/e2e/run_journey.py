@@ -20,8 +20,14 @@ import signal
 import time
 import traceback
 
+from ime_journeys import IME_JOURNEYS
+from input_methods import Skipped
 from journey import Journey
 from journeys import CHARACTERS, JOURNEYS
+
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
+# CTest reads this status as "skipped": the journey could not run on this machine.
+SKIPPED = 77
 
 
 class OutOfTime(Exception):
@@ -39,14 +45,17 @@ def run(name, args):
         try:
             journey.start_display(CHARACTERS)
             JOURNEYS[name](journey)
+        except Skipped as reason:
+            print(f"SKIPPED {name}: {reason}")
+            return SKIPPED
         except BaseException:
             traceback.print_exc()
             for kept in journey.record_failure():
                 print(f"kept for inspection: {kept}")
             print(f"FAIL {name} after {time.monotonic() - started:.1f} s")
-            return False
+            return 1
     print(f"PASS {name} in {time.monotonic() - started:.1f} s")
-    return True
+    return 0
 
 
 def main():
@@ -67,7 +76,10 @@ def main():
     signal.alarm(args.budget)
     results = [run(name, args) for name in names]
     signal.alarm(0)
-    return 0 if all(results) else 1
+    if any(result == 1 for result in results):
+        return 1
+    # A journey that could not run is never counted as passed.
+    return SKIPPED if SKIPPED in results else 0
 
 
 if __name__ == "__main__":

@@ -297,11 +297,22 @@ private slots:
         text1->setFocus();
         typeText(text1, QStringLiteral("雨"));
         compose(text1, QStringLiteral("♡"));
+        // As fcitx5 does: it commits its text to the box that the focus leaves.
+        connect(qApp, &QApplication::focusChanged, text1, [text1](QWidget* old, QWidget*) {
+            if (old == text1 && text1->isComposing()) commitComposition(text1, QStringLiteral("♡"));
+        });
         bool savedBeforeTold = false;
         diary.platform.whileMessageShown = [&](const auto&) {
             savedBeforeTold = diary.readEntry("000513.dia", 0) == QStringLiteral("雨");
         };
-        diary.clickDate(QDate(2000, 5, 14));
+        // The press takes the focus and commits; the calendar takes the date at the release,
+        // which a message opened in between would swallow.
+        const QRect cell = diary.cellOf(QDate(2000, 5, 14));
+        QWidget* cells = diary.calendarCells()->viewport();
+        QTest::mousePress(cells, Qt::LeftButton, {}, cell.center());
+        QTest::qWait(50);
+        QCOMPARE(diary.platform.count("message"), 0);
+        QTest::mouseRelease(cells, Qt::LeftButton, {}, cell.center());
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("雨"));
         QCOMPARE(diary.calendar()->selectedDate(), QDate(2000, 5, 14));
         QTRY_COMPARE(diary.platform.count("message"), 1);
