@@ -5,6 +5,7 @@ import datetime
 import os
 import time
 
+from diary_program import ENTRY_BOX_LEFT_TOP
 from input_methods import InputMethod
 from journeys import check, other_days, same
 from processes import wait_until
@@ -39,13 +40,29 @@ def _start(j, framework):
     return folder, run, window
 
 
-def _typed(window, romaji, *keys):
+# Colour values that a few composed characters add to the entry's first lines; a caret is less.
+SHOWN_INK = 600
+
+
+def _entry_ink(window):
+    picture = window.picture()
+    left, top = ENTRY_BOX_LEFT_TOP
+    return picture.ink(left + 3, top + 3, min(left + 300, picture.width),
+                       min(top + 60, picture.height))
+
+
+def _typed(window, romaji, *keys, composed=False):
     """Types romaji, then keys (Space converts, Return commits), and lets the input method
-    catch up, as a user who looks at the screen before going on would."""
+    catch up, as a user who looks at the screen before going on would. composed: the text is
+    left being composed, and is waited for on screen first."""
+    before = _entry_ink(window) if composed else 0
     window.type(romaji)
     if keys:
         window.desktop.key(*keys, delay_ms=120)
-    time.sleep(0.4)
+    if composed:
+        wait_until(lambda: _entry_ink(window) - before >= SHOWN_INK, 15,
+                   what=f"the input method to show what {romaji!r} composes")
+    time.sleep(0.5)
     window.settle()
 
 
@@ -58,7 +75,7 @@ def _typing(j, framework):
 
     _typed(window, "kyouhaame", "space", "Return")
     window.desktop.key("Return")
-    _typed(window, "ashita")  # still being composed: あした
+    _typed(window, "ashita", composed=True)  # あした, not committed
     window.click_day(other)
     window.wait_selected(other)
     same(folder.read_entry(today, 0), f"{KYOUHAAME_CONVERTED}\r\nあした",
@@ -66,7 +83,7 @@ def _typing(j, framework):
 
     window.set_password("1234")
     window.set_font_size("12")
-    _typed(window, "kyouhaame", "space")  # converted, not committed
+    _typed(window, "kyouhaame", "space", composed=True)  # converted, not committed
     window.close_with_alt_f4()
     run.expect_exit(0)
     same(folder.read_entry(other, 1234), KYOUHAAME_CONVERTED,
@@ -104,7 +121,7 @@ def _refused_candidate(j, framework):
     _typed(window, "ame", "space", "Return")
     window.desktop.key("Return")
 
-    _typed(window, "ha-to", *["space"] * HEART_CANDIDATE_FRESH)  # chosen, not committed
+    _typed(window, "ha-to", *["space"] * HEART_CANDIDATE_FRESH, composed=True)  # not committed
     window.click_day(other)
     try:
         _expect_one_refusal(run, f"a candidate pending at a date click under {framework}")
@@ -124,8 +141,12 @@ def _refused_candidate(j, framework):
                                        if c != HEART_CANDIDATE_FRESH]
     for candidate in order:
         _typed(window, "ha-to", *["space"] * candidate, "Return")
-        if _refused_windows(run):
+        try:
+            wait_until(lambda: _refused_windows(run) or not run.running(), 3,
+                       what="a message about refused characters")
             break
+        except TimeoutError:
+            pass
         check(run.running(), f"the program ended; see {run.log_path}")
         window.desktop.key("shift+Home", "Delete")  # a candidate the file holds: typed again
     else:

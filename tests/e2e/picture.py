@@ -42,3 +42,10 @@ class Picture:
         rows = [self._data[(y * self.width + left) * 3:(y * self.width + right) * 3]
                 for y in range(top, bottom)]
         return hash(b"".join(rows))
+
+    def ink(self, left, top, right, bottom):
+        """How much inside the region is not white: the colour values below 255. It grows with
+        whatever is drawn on a white box; a caret alone adds little."""
+        rows = (self._data[(y * self.width + left) * 3:(y * self.width + right) * 3]
+                for y in range(top, bottom))
+        return sum(len(row) - row.count(255) for row in rows)
