@@ -71,6 +71,16 @@ private:
     QString preedit_;
 };
 
+// Starts the window on an existing data folder, with the focus in the entry box; nullptr when
+// the window did not come up.
+EntryTextBox* focusedEntry(WindowDiary& diary) {
+    diary.makeDataFolder();
+    if (!diary.startShown()) return nullptr;
+    auto* text1 = diary.control<EntryTextBox>("Text1");
+    text1->setFocus();
+    return text1;
+}
+
 const QString kGrinning = QStringLiteral("\U0001F600");
 const QString kParty = QStringLiteral("\U0001F389");
 
@@ -160,10 +170,8 @@ private slots:
 
     void compositionIsSavedWithTheDay() {
         WindowDiary diary;
-        diary.makeDataFolder();
-        QVERIFY(diary.startShown());
-        auto* text1 = diary.control<EntryTextBox>("Text1");
-        text1->setFocus();
+        EntryTextBox* text1 = focusedEntry(diary);
+        QVERIFY(text1);
         compose(text1, QStringLiteral("あめ"));
         diary.clickDate(QDate(2000, 5, 14));
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("あめ"));
@@ -263,10 +271,8 @@ private slots:
     void refusedCandidateIsToldOnceAfterItsEvent() {
         QFETCH(bool, echoedWhileShown);
         WindowDiary diary;
-        diary.makeDataFolder();
-        QVERIFY(diary.startShown());
-        auto* text1 = diary.control<EntryTextBox>("Text1");
-        text1->setFocus();
+        EntryTextBox* text1 = focusedEntry(diary);
+        QVERIFY(text1);
         typeText(text1, QStringLiteral("雨"));
         int echoes = 0;
         if (echoedWhileShown) {
@@ -291,10 +297,8 @@ private slots:
 
     void refusedCompositionAtADateClickIsToldAfterTheSave() {
         WindowDiary diary;
-        diary.makeDataFolder();
-        QVERIFY(diary.startShown());
-        auto* text1 = diary.control<EntryTextBox>("Text1");
-        text1->setFocus();
+        EntryTextBox* text1 = focusedEntry(diary);
+        QVERIFY(text1);
         typeText(text1, QStringLiteral("雨"));
         compose(text1, QStringLiteral("♡"));
         // As fcitx5 does: it commits its text to the box that the focus leaves.
@@ -321,10 +325,8 @@ private slots:
 
     void userIsToldOnceWhichCharactersWereRefused() {
         WindowDiary diary;
-        diary.makeDataFolder();
-        QVERIFY(diary.startShown());
-        auto* text1 = diary.control<EntryTextBox>("Text1");
-        text1->setFocus();
+        EntryTextBox* text1 = focusedEntry(diary);
+        QVERIFY(text1);
         paste(text1, "a" + kGrinning + "b" + kParty + kGrinning + "\u200E");
 
         QCOMPARE(diary.platform.count("message"), 0);  // once the paste's key event is done
