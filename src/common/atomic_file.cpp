@@ -6,12 +6,24 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <cstdlib>
+
+#include "common/atomic_write_calls.h"
+#include "common/file_system.h"
 
 namespace velmora {
+
+AtomicWriteCalls systemAtomicWriteCalls() {
+    return {::mkostemp, ::fchmod, ::write, ::fsync, ::close, ::rename, ::unlink, ::fsync};
+}
+
+AtomicWriteCalls& atomicWriteCalls() {
+    static AtomicWriteCalls calls = systemAtomicWriteCalls();
+    return calls;
+}
 
 namespace {
 
@@ -19,11 +31,9 @@ namespace {
 constexpr char kTempSuffix[] = ".XXXXXX";
 constexpr qsizetype kTempSuffixLength = sizeof(kTempSuffix) - 1;
 
-QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 bool writeAll(int fd, const char* data, qsizetype size, int* err) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        const ssize_t n = atomicWriteCalls().write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR) continue;
             *err = errno;
@@ -39,50 +49,75 @@ bool writeAll(int fd, const char* data, qsizetype size, int* err) {
     return true;
 }
 
-void syncDirectory(const QByteArray& directory) {
-    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The regular file that a write to `path` replaces or creates: the path itself, or the end of
+// the links it names. Empty, with *error, when nothing may be written there.
+QByteArray fileToReplace(const QByteArray& path, QString* error) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno == ENOENT) return path;
+        *error = systemReason(errno);
+        return {};
+    }
+    if (S_ISREG(st.st_mode)) return path;
+    if (!S_ISLNK(st.st_mode)) {
+        *error = notRegularReason(st.st_mode);
+        return {};
+    }
+    char target[PATH_MAX];
+    if (!::realpath(path.constData(), target)) {
+        *error = errno == ENOENT
+                     ? QStringLiteral("リンクの指す先がありません（") + systemReason(ENOENT) + u'）'
+                     : systemReason(errno);
+        return {};
+    }
+    if (::stat(target, &st) != 0) {
+        *error = systemReason(errno);
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("リンクの指す先は、") + notRegularReason(st.st_mode);
+        return {};
+    }
+    return QByteArray(target);
 }
 
 }  // namespace
 
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
-                         unsigned newFileMode) {
-    const QFileInfo info(path);
-    const QByteArray finalName = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray directory = QFile::encodeName(info.absolutePath());
-    // Hidden and with a suffix, so nothing that looks for entry files mistakes it for one.
-    QByteArray tempName = directory + "/." + QFile::encodeName(info.fileName()) + kTempSuffix;
-
-    auto fail = [&](int err) {
-        if (error) *error = reason(err);
+                         unsigned mode) {
+    QString reason;
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
         return false;
     };
+    const QByteArray finalName = fileToReplace(QFile::encodeName(path), &reason);
+    if (finalName.isEmpty()) return fail(reason);
 
-    struct stat existing {};
-    const bool replacing = ::stat(finalName.constData(), &existing) == 0;
-    if (replacing && S_ISDIR(existing.st_mode)) return fail(EISDIR);
+    const qsizetype slash = finalName.lastIndexOf('/');
+    const QByteArray directory =
+        slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : finalName.first(slash));
+    // Hidden and with a suffix, so nothing that looks for entry files mistakes it for one.
+    QByteArray tempName = directory + "/." + finalName.sliced(slash + 1) + kTempSuffix;
 
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) return fail(errno);
+    AtomicWriteCalls& calls = atomicWriteCalls();
+    const int fd = calls.mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) return fail(systemReason(errno));
 
     int err = 0;
-    const mode_t mode = replacing ? (existing.st_mode & 07777) : static_cast<mode_t>(newFileMode);
-    bool ok = ::fchmod(fd, mode) == 0 || (err = errno, false);
+    bool ok = calls.fchmod(fd, static_cast<mode_t>(mode)) == 0 || (err = errno, false);
     ok = ok && writeAll(fd, content.data(), content.size(), &err);
-    ok = ok && (::fsync(fd) == 0 || (err = errno, false));
-    if (::close(fd) != 0 && ok) {
+    ok = ok && (calls.fsync(fd) == 0 || (err = errno, false));
+    if (calls.close(fd) != 0 && ok) {
         err = errno;
         ok = false;
     }
-    ok = ok && (::rename(tempName.constData(), finalName.constData()) == 0 || (err = errno, false));
+    ok = ok &&
+         (calls.rename(tempName.constData(), finalName.constData()) == 0 || (err = errno, false));
     if (!ok) {
-        ::unlink(tempName.constData());
-        return fail(err);
+        calls.unlink(tempName.constData());
+        return fail(systemReason(err));
     }
-    syncDirectory(directory);
+    if (!syncFolder(directory, &reason)) return fail(reason);
     return true;
 }
 

@@ -14,10 +14,14 @@ namespace velmora {
 // Written with POSIX calls on purpose: QSaveFile (Qt 6.4) commits a short write as success when
 // the disk fills up in the middle, leaving a truncated file in place of a whole one.
 //
-// A file that is replaced keeps its permissions; a new file gets `newFileMode`. On failure the
-// old file is untouched, no temporary is left behind, and *error holds the system's reason.
+// The file gets `mode` whatever the file it replaces had, so a mode that locked its owner out is
+// never carried on. A symbolic link stays a link: the file it points to is replaced, beside
+// itself. A link that leads nowhere, or a name that holds anything but a regular file, is not
+// written. On failure the old file is untouched, no temporary is left behind, and *error holds
+// the reason; should only the last flush of the folder fail, the new content is in place but
+// the write still reports the failure, since it may not survive a power cut.
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
-                         unsigned newFileMode = 0600);
+                         unsigned mode);
 
 // Removes from `directory` the temporary files that writeFileAtomically() leaves behind when the
 // program is killed in the middle of a write (a crash, SIGKILL, a power cut), for the files whose

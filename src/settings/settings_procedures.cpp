@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 #include "common/atomic_file.h"
+#include "common/file_system.h"
 #include "common/leading_number.h"
 #include "settings/settings_format.h"
 #include "settings/settings_texts.h"
@@ -16,18 +18,25 @@ SettingsProcedures::SettingsProcedures(DiaryState& state, DiaryControls& control
     : state_(state),
       controls_(controls),
       platform_(platform),
-      path_(QDir(workingDirectory).absoluteFilePath(QStringLiteral("velmora.ini"))) {}
+      path_((workingDirectory.isEmpty() ? QStringLiteral(".") : workingDirectory) +
+            QStringLiteral("/velmora.ini")) {}
 
 void SettingsProcedures::LOAD_INI() {
     state_.FONT_SIZE = 9;
 
     // A missing or unreadable file is the first start, or a file the user removed to get the
-    // defaults back: nothing to report.
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray content = file.read(kSettingsReadLimit);
-    if (file.error() != QFileDevice::NoError) return;
-    file.close();
+    // defaults back: nothing to report, and the next close writes a good one. A FIFO, a device
+    // or a socket in its place is never waited for: it is reported and left alone for this run.
+    // (A folder cannot be replaced anyway; the close reports that.)
+    const FileRead file =
+        readRegularFile(path_, std::numeric_limits<qint64>::max(), kSettingsReadLimit);
+    if (file.special) {
+        keepFile_ = true;
+        platform_.messageBox(texts::kSettingsUnreadable.arg(pathForDisplay(path_), file.error),
+                             texts::kSettingsReadErrorTitle);
+    }
+    if (file.status != ReadStatus::Read) return;
+    const QByteArray& content = file.content;
 
     const SettingsValues values = parseSettings(content);
     if (!values.fontSize) return;
@@ -48,19 +57,24 @@ bool SettingsProcedures::SAVE_INI() {
         formatSettings(state_.FONT_SIZE, static_cast<float>(controls_.Form1_outerWidth()),
                        static_cast<float>(controls_.Form1_outerHeight()));
 
+    // The user was told at the start that this file is left as it is.
+    if (keepFile_) return true;
+
     // Written beside the old file, flushed, and renamed over it, so a failure at any point
-    // leaves the previous settings as they were. The settings hold nothing private.
+    // leaves the previous settings as they were. The settings hold nothing private: readable by
+    // all, writable by the owner, whatever mode the old file had.
     QString reason;
     if (writeFileAtomically(path_, content, &reason, 0644)) return true;
 
-    platform_.messageBox(texts::kSettingsSaveFailed.arg(QDir::toNativeSeparators(path_), reason),
+    platform_.messageBox(texts::kSettingsSaveFailed.arg(pathForDisplay(path_), reason),
                          texts::kSettingsSaveErrorTitle);
     return false;
 }
 
 void SettingsProcedures::removeInterruptedSave() const {
     const QFileInfo settings(path_);
-    removeInterruptedWrites(settings.absolutePath(),
+    // The folder as given: the name of the working directory is never decoded.
+    removeInterruptedWrites(settings.path(),
                             [&](const QString& name) { return name == settings.fileName(); });
 }
 

@@ -18,7 +18,8 @@ public:
 
     // Reads the settings file and applies what it can: FONT_SIZE, Text3, Text1's font size, then
     // the window's outer width and height. A failing line ends the reading silently; what was
-    // applied before it stays applied.
+    // applied before it stays applied. Only a FIFO, a device or a socket in the file's place is
+    // reported, and it is then left alone by SAVE_INI.
     void LOAD_INI();
 
     // Writes FONT_SIZE and the window's current outer size, replacing the file atomically.
@@ -34,6 +35,8 @@ private:
     DiaryControls& controls_;
     DiaryPlatform& platform_;
     QString path_;
+    // A FIFO, a device or a socket takes the settings file's name: never replaced.
+    bool keepFile_ = false;
 };
 
 }  // namespace velmora

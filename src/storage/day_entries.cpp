@@ -83,9 +83,21 @@ bool DayEntries::DATA_SAVE() {
     return true;
 }
 
+DayEntries::LoadOutcome DayEntries::unreadable(const DayFiles::ReadResult& file) {
+    if (file.status == DayFiles::ReadStatus::Missing) return LoadOutcome::NoFile;  // gone meanwhile
+    state_.unreadableFiles.insert(state_.DATA_FILE);
+    platform_.messageBox(texts::kReadFailed.arg(files_.displayPath(state_.DATA_FILE), file.error),
+                         texts::kLoadErrorTitle);
+    return LoadOutcome::Unreadable;
+}
+
 DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label4_setCaption(QStringLiteral("1"));
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
+    // No password is asked for a file that cannot be read: a FIFO, a device, a folder.
+    if (const DayFiles::ReadResult check = files_.checkReadable(state_.DATA_FILE);
+        check.status != DayFiles::ReadStatus::Read)
+        return unreadable(check);
 
     if (controls_.Text2_text().isEmpty()) {
         const QString answer =
@@ -100,13 +112,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
     if (file.status != DayFiles::ReadStatus::Read) {
         controls_.Label5_setCaption(QString());
-        if (file.status == DayFiles::ReadStatus::Missing)
-            return LoadOutcome::NoFile;  // gone meanwhile
-        state_.unreadableFiles.insert(state_.DATA_FILE);
-        platform_.messageBox(
-            texts::kReadFailed.arg(files_.displayPath(state_.DATA_FILE), file.error),
-            texts::kLoadErrorTitle);
-        return LoadOutcome::Unreadable;
+        return unreadable(file);
     }
     // A long entry passes through several buffers on its way to the box: the file content (twice
     // the entry's size), its bytes, its text. Each goes as soon as the next is made.

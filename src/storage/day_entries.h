@@ -31,10 +31,14 @@ public:
         Unreadable,  // the file exists but could not be read; the user has been told
         Ended,       // wrong password: the message was shown and the program was ended
     };
-    // Shows the entry of DATA_FILE, asking for the password when the password box is empty.
+    // Shows the entry of DATA_FILE, asking for the password when the password box is empty and
+    // the file can be read.
     LoadOutcome DATA_LOAD();
 
 private:
+    // A file that exists but is not read: named to the user, and kept from every later save.
+    LoadOutcome unreadable(const DayFiles::ReadResult& file);
+
     DiaryState& state_;
     DiaryControls& controls_;
     DiaryPlatform& platform_;

@@ -9,32 +9,27 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora {
 
 namespace {
 
-bool existsNoFollow(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 // True when `path` is a regular file whose bytes are exactly `content`. Sizes are compared first,
 // so a changed entry of another length costs one stat.
 bool holdsExactly(const QString& path, QByteArrayView content) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size != content.size())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray old = file.readAll();
-    return file.error() == QFileDevice::NoError && QByteArrayView(old) == content;
+    const FileRead old = readRegularFile(path);
+    return old.status == ReadStatus::Read && QByteArrayView(old.content) == content;
 }
 
 // "yymmdd.dia", the extension in any case.
@@ -66,19 +61,11 @@ std::optional<QStringList> caseVariants(const QString& lower) {
     return variants;
 }
 
-// A rename is durable only once the folder holding it is flushed as well.
-void syncDirectory(const QString& directory) {
-    const int fd =
-        ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 DayFiles::DayFiles(QString workingDirectory)
-    : workingDirectory_(QDir(workingDirectory).absolutePath()) {}
+    : workingDirectory_(workingDirectory.isEmpty() ? QStringLiteral(".")
+                                                   : std::move(workingDirectory)) {}
 
 QString DayFiles::matchName(const QString& directory, const QString& name) const {
     const QString lower = name.toLower();
@@ -113,37 +100,20 @@ QString DayFiles::resolve(const QString& entryPath) const {
 }
 
 QString DayFiles::displayPath(const QString& entryPath) const {
-    return QDir::toNativeSeparators(resolve(entryPath));
+    return pathForDisplay(resolve(entryPath));
 }
 
 bool DayFiles::exists(const QString& entryPath) const {
-    return QFileInfo::exists(resolve(entryPath));
+    struct stat st {};
+    return ::stat(QFile::encodeName(resolve(entryPath)).constData(), &st) == 0;
 }
 
 DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
-    ReadResult result;
-    const QString path = resolve(entryPath);
-    if (!QFileInfo::exists(path)) return result;
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        result.status = ReadStatus::Failed;
-        result.error = QStringLiteral("Is a directory");
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = ReadStatus::Failed;
-        result.error = file.errorString();
-        return result;
-    }
-    result.content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.status = ReadStatus::Failed;
-        result.error = file.errorString();
-        result.content.clear();
-        return result;
-    }
-    result.status = ReadStatus::Read;
-    return result;
+    return readRegularFile(resolve(entryPath));
+}
+
+DayFiles::ReadResult DayFiles::checkReadable(const QString& entryPath) const {
+    return readRegularFile(resolve(entryPath), kLargestReadableFile, 0);
 }
 
 bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {
@@ -158,18 +128,21 @@ bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* 
 
 bool DayFiles::remove(const QString& entryPath, QString* error) {
     const QString path = resolve(entryPath);
-    if (!existsNoFollow(path)) return true;
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        if (error) *error = QStringLiteral("Is a directory");
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode)) {
+        if (error) *error = systemReason(EISDIR);
         return false;
     }
-    if (!file.remove()) {
-        if (error) *error = file.errorString();
+    if (::unlink(name.constData()) != 0) {
+        if (errno == ENOENT) return true;
+        if (error) *error = systemReason(errno);
         return false;
     }
-    syncDirectory(QFileInfo(path).absolutePath());
-    return true;
+    const qsizetype slash = name.lastIndexOf('/');
+    return syncFolder(slash < 0 ? QByteArray(".") : name.first(std::max<qsizetype>(slash, 1)),
+                      error);
 }
 
 void DayFiles::removeInterruptedSaves() const {

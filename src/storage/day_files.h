@@ -6,30 +6,36 @@
 #include <QSet>
 #include <QString>
 
+#include "common/file_system.h"
+
 namespace velmora {
 
 // The day entry files on the real file system. Entry paths arrive in the diary's own form,
 // "DATA\yymmdd.dia": "\" separates, and each name is matched without regard to case, so a folder
 // "data", "Data" or "DATA" and a file "000513.DIA" copied from another system are found. A name
 // that matches nothing is created in lower case ("data", "000513.dia").
+//
+// Paths are made from the working directory as given and are never made absolute: "." keeps
+// every path relative to the current directory, whose name is then never decoded.
 class DayFiles final {
 public:
     explicit DayFiles(QString workingDirectory);
 
-    enum class ReadStatus { Missing, Read, Failed };
-    struct ReadResult {
-        ReadStatus status = ReadStatus::Missing;
-        QByteArray content;
-        QString error;  // the system's reason, when Failed
-    };
+    using ReadStatus = velmora::ReadStatus;
+    using ReadResult = FileRead;
 
     // The real path that an entry path names, existing or to be created.
     QString resolve(const QString& entryPath) const;
-    // The same path in the platform's native form, for messages.
+    // The same path in full and in the platform's native form, for messages only.
     QString displayPath(const QString& entryPath) const;
 
+    // Whether anything is there, following links: a link that leads nowhere is no file.
     bool exists(const QString& entryPath) const;
+    // The whole file, when it is a regular file of a size this program could have written; it is
+    // never waited for (see readRegularFile).
     ReadResult read(const QString& entryPath) const;
+    // The checks of read() without the reading: Read when read() would go on to read the file.
+    ReadResult checkReadable(const QString& entryPath) const;
 
     // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
     // full disk leaves either the old content or the new one, whole. New files are readable by

@@ -12,8 +12,4 @@ enum class DataFolderState {
 
 DataFolderState dataFolderState(const QString& path);
 
-// Creates the folder readable and writable by its owner only: it holds a diary. On failure,
-// *reason is the system's reason.
-bool createDataFolder(const QString& path, QString* reason);
-
 }  // namespace velmora

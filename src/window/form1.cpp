@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/file_system.h"
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
@@ -194,9 +195,11 @@ bool Form1::Form_Load() {
         exitCode_ = exit_codes::kDataFolderUnusable;
         return false;
     }
+    if (!lockDiary()) return false;
     // The lock is held: no other copy can be in the middle of a save here.
     files_.removeInterruptedSaves();
     settings_.removeInterruptedSave();
+    tellIfReadOnly();
     whileBusy([this] {
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
@@ -375,7 +378,7 @@ bool Form1::prepareDataFolder() {
         case DataFolderState::Present:
             return true;
         case DataFolderState::NotAFolder:
-            platform_.messageBox(texts::kDataFolderIsFile.arg(QDir::toNativeSeparators(path)),
+            platform_.messageBox(texts::kDataFolderIsFile.arg(pathForDisplay(path)),
                                  texts::kDataFolderUnusableTitle);
             return false;
         case DataFolderState::Missing:
@@ -383,10 +386,39 @@ bool Form1::prepareDataFolder() {
     }
     platform_.messageBox(texts::kNoDataFolder, texts::kNoDataFolderTitle);
     QString reason;
-    if (createDataFolder(path, &reason)) return true;
-    platform_.messageBox(texts::kDataFolderNotCreated.arg(QDir::toNativeSeparators(path), reason),
+    if (createPrivateFolder(path, &reason)) return true;
+    platform_.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), reason),
                          texts::kDataFolderUnusableTitle);
     return false;
+}
+
+bool Form1::lockDiary() {
+    lock_ = std::make_unique<SingleInstanceLock>(files_.resolve(QStringLiteral("DATA")));
+    switch (lock_->acquire()) {
+        case SingleInstanceLock::Outcome::Acquired:
+            return true;
+        case SingleInstanceLock::Outcome::HeldByAnother:
+            platform_.messageBox(texts::kAlreadyRunning.arg(pathForDisplay(lock_->path())),
+                                 texts::kProgramName);
+            exitCode_ = exit_codes::kAlreadyRunning;
+            return false;
+        case SingleInstanceLock::Outcome::CannotLock:
+            break;
+    }
+    platform_.messageBox(texts::kLockFailed.arg(pathForDisplay(lock_->path()), lock_->reason()),
+                         texts::kProgramName);
+    exitCode_ = exit_codes::kLockUnavailable;
+    return false;
+}
+
+void Form1::tellIfReadOnly() {
+    // Such a diary still opens for reading: an unchanged day is never rewritten, so moving
+    // between days works, and a changed day reports its failed save.
+    const QString path = files_.resolve(QStringLiteral("DATA"));
+    const QString reason = folderUnwritableReason(path);
+    if (reason.isEmpty()) return;
+    platform_.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), reason),
+                         texts::kReadOnlyDiaryTitle);
 }
 
 void Form1::markShownPage() {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDate>
@@ -14,6 +15,7 @@
 #include "settings/settings_procedures.h"
 #include "storage/day_entries.h"
 #include "storage/day_files.h"
+#include "window/single_instance.h"
 
 class QLabel;
 class QLineEdit;
@@ -37,8 +39,9 @@ public:
     ~Form1() override;
     Q_DISABLE_COPY_MOVE(Form1)
 
-    // Prepares the run and loads today's entry, before the window is shown. False when the
-    // program must end instead; exitCode() then tells why.
+    // Prepares the run (the data folder, the lock that keeps a second copy off it) and loads
+    // today's entry, before the window is shown. False when the program must end instead;
+    // exitCode() then tells why.
     bool Form_Load();
     // How the program ends; see exit_codes.h. The program returns it when its event loop ends.
     int exitCode() const { return exitCode_; }
@@ -109,6 +112,8 @@ private:
     void createControls();
     void fitCaptions();
     bool prepareDataFolder();
+    bool lockDiary();
+    void tellIfReadOnly();
     void markShownPage();
     void endRun();
     void layOutText1();
@@ -128,6 +133,8 @@ private:
     DayEntries entries_;
     SettingsProcedures settings_;
     RefusalNotice* notice_ = nullptr;
+    // Held from the start to the end of the run, once the data folder is there.
+    std::unique_ptr<SingleInstanceLock> lock_;
 
     EntryTextBox* Text1 = nullptr;
     MonthView* MonthView1 = nullptr;

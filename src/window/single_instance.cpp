@@ -1,28 +1,44 @@
 #include "window/single_instance.h"
 
-#include <QDir>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <utility>
+
+#include "common/file_system.h"
 
 namespace velmora {
 
-SingleInstanceLock::SingleInstanceLock(const QString& workingDirectory)
-    : path_(QDir(workingDirectory).absoluteFilePath(QStringLiteral("velmora.lock"))),
-      lock_(std::make_unique<QLockFile>(path_)) {
-    // A lock is stale only when the process that took it is gone, never because of its age: a
-    // diary may stay open for days.
-    lock_->setStaleLockTime(0);
+SingleInstanceLock::SingleInstanceLock(QString dataFolder) : path_(std::move(dataFolder)) {}
+
+SingleInstanceLock::~SingleInstanceLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 SingleInstanceLock::Outcome SingleInstanceLock::acquire() {
-    if (lock_->tryLock(0)) return Outcome::Acquired;
-    switch (lock_->error()) {
-        case QLockFile::LockFailedError:
-            return Outcome::HeldByAnother;
-        case QLockFile::NoError:
-        case QLockFile::PermissionError:
-        case QLockFile::UnknownError:
-            break;
+    if (fd_ >= 0) return Outcome::Acquired;
+    // Read-only is enough for flock; links are followed, so every path to the folder meets here.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason_ = systemReason(errno);
+        return Outcome::CannotLock;
     }
-    return Outcome::CannotCreate;
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Outcome::HeldByAnother;
+        reason_ = systemReason(err);
+        return Outcome::CannotLock;
+    }
+    fd_ = fd;
+    return Outcome::Acquired;
 }
 
 }  // namespace velmora

@@ -1,34 +1,35 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 namespace velmora {
 
-// Keeps a second copy of the program from running on the same diary: two windows saving the
-// same days would overwrite each other's entries. The lock is "velmora.lock" in the working
-// directory and is held for the whole run.
+// Keeps a second copy of the program off the same diary: two windows saving the same days would
+// overwrite each other's entries. The lock is the kernel's own lock (flock) on the data folder
+// itself, held for the whole run: two working directories that reach one data folder through a
+// link are one diary, nothing is written to take it (so a read-only diary can be locked too), and
+// the kernel lets go of it when the process ends, however it ends, so nothing is ever left
+// behind to be taken for a running copy.
 class SingleInstanceLock final {
 public:
     enum class Outcome {
         Acquired,       // this copy runs the diary
         HeldByAnother,  // another running copy holds the lock
-        CannotCreate,   // the lock file cannot be made (the folder cannot be written)
+        CannotLock,     // the folder cannot be opened or locked; reason() tells why
     };
 
-    explicit SingleInstanceLock(const QString& workingDirectory);
+    explicit SingleInstanceLock(QString dataFolder);
+    ~SingleInstanceLock();
     Q_DISABLE_COPY_MOVE(SingleInstanceLock)
 
-    // A lock left behind by a copy that no longer runs (a crash, a kill) is taken over.
     Outcome acquire();
-    QString path() const { return path_; }
-    // Gives the lock up before the program ends without unwinding (see main).
-    void release() { lock_->unlock(); }
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    QString reason_;
+    int fd_ = -1;
 };
 
 }  // namespace velmora

@@ -49,11 +49,22 @@ inline const QString kRefusedPasswordDigits = QStringLiteral(
     "全角の数字はパスワードに使えないため、入力しませんでした。\r\n\r\n"
     "パスワードは半角の数字で入力してください。");
 
-inline const QString kAlreadyRunning =
-    QStringLiteral("ヴェルモラは既にこのフォルダで起動しています。");
-// %1: the path.
+// %1: the data folder.
+inline const QString kAlreadyRunning = QStringLiteral(
+    "ヴェルモラは既にこのフォルダで起動しています。\r\n\r\nデータ用フォルダ: %1\r\n\r\n"
+    "起動しているウィンドウで日記を続けてください。");
+// %1: the data folder, %2: the reason.
 inline const QString kLockFailed = QStringLiteral(
-    "このフォルダで起動できませんでした。\r\n\r\n起動中の印のファイルを作成できません: %1");
+    "このフォルダで起動できませんでした。\r\n\r\n"
+    "ほかに起動中のヴェルモラがないかを確かめられません。\r\n場所: %1\r\n理由: %2\r\n\r\n"
+    "データ用フォルダを読み取れるようにしてから（ネットワーク上のフォルダなら、"
+    "ファイルのロックが使えるようにしてから）、もう一度起動してください。");
+
+inline const QString kReadOnlyDiaryTitle = QStringLiteral("読み取り専用");
+// %1: the data folder, %2: the reason.
+inline const QString kReadOnlyDiary = QStringLiteral(
+    "データ用フォルダに書き込めないため、日記は読むだけになります。"
+    "変更した内容は保存できません。\r\n\r\n場所: %1\r\n理由: %2");
 
 inline const QString kOk = QStringLiteral("OK");
 inline const QString kCancel = QStringLiteral("キャンセル");

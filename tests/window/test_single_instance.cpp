@@ -26,11 +26,9 @@ private slots:
         {
             SingleInstanceLock first(dir.path());
             QCOMPARE(first.acquire(), SingleInstanceLock::Outcome::Acquired);
-            QVERIFY(QFile::exists(dir.filePath("velmora.lock")));
             SingleInstanceLock second(dir.path());
             QCOMPARE(second.acquire(), SingleInstanceLock::Outcome::HeldByAnother);
         }
-        QVERIFY(!QFile::exists(dir.filePath("velmora.lock")));
         SingleInstanceLock later(dir.path());
         QCOMPARE(later.acquire(), SingleInstanceLock::Outcome::Acquired);
     }
@@ -52,7 +50,6 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY(QFile::exists(dir.filePath("velmora.lock")));  // left behind
 
         SingleInstanceLock lock(dir.path());
         QCOMPARE(lock.acquire(), SingleInstanceLock::Outcome::Acquired);
@@ -64,7 +61,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         SingleInstanceLock lock(file.fileName());
-        QCOMPARE(lock.acquire(), SingleInstanceLock::Outcome::CannotCreate);
+        QCOMPARE(lock.acquire(), SingleInstanceLock::Outcome::CannotLock);
     }
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The few file-system calls the diary makes, in one place. Every path is used as given: a
+// relative path stays relative to the working directory, whose own name is never decoded, so any
+// name the kernel accepts works.
+namespace velmora {
+
+// The system's reason for an error number, for a message in Japanese: the common cases in
+// Japanese, followed by the system's own text; any other case in the system's text alone.
+QString systemReason(int err);
+
+// Why something of this file type (st_mode) that is not a regular file cannot be used as one.
+QString notRegularReason(unsigned mode);
+
+// A path in full and in the platform's native form, for a message only: the name of the current
+// directory is decoded for it, which may not give back the same bytes.
+QString pathForDisplay(const QString& path);
+
+// Whether anything exists by that name; a link counts, wherever it points.
+bool existsNoFollow(const QString& path);
+
+// Flushes a folder's list of names to disk, which makes a rename or a removal in it durable. A
+// file system that cannot flush a folder (or a folder that cannot be opened for it) is no
+// failure; false, with *reason, when the flush itself fails.
+bool syncFolder(const QByteArray& folder, QString* reason = nullptr);
+
+// Creates a folder readable and writable by its owner only. A folder that another process made
+// meanwhile counts as made.
+bool createPrivateFolder(const QString& path, QString* reason);
+
+// A day file is at most this large: the entry of a very long run, hex-encoded, with room to
+// spare. Anything larger is no file this program wrote, and reading it could exhaust memory.
+inline constexpr qint64 kLargestReadableFile = qint64(1) << 30;
+
+enum class ReadStatus { Missing, Read, Failed };
+struct FileRead {
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray content;
+    QString error;         // why, when Failed
+    bool special = false;  // Failed because a FIFO, a device or a socket is there
+};
+
+// Reads a regular file, following links, without ever blocking on a FIFO or a device: the file
+// is opened without waiting, checked to be a regular file of at most `sizeLimit` bytes, and read
+// up to the size it had when opened, or its first `readAtMost` bytes (0: the checks alone).
+// Anything else (a FIFO, a device, a socket, a folder, a file too large, a failing read) is Failed
+// with the reason; nothing by that name, or a link that leads nowhere, is Missing.
+FileRead readRegularFile(const QString& path, qint64 sizeLimit = kLargestReadableFile,
+                         qint64 readAtMost = -1);
+
+// Why nothing can be written into a folder (a read-only file system, no permission, no space
+// left), or the empty text when it can be.
+QString folderUnwritableReason(const QString& folder);
+
+}  // namespace velmora
