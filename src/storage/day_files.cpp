@@ -2,20 +2,15 @@
 
 #include "common/atomic_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace velmora {
 
@@ -122,7 +117,8 @@ bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* 
     // megabytes to disk for that is the slowest part of browsing through the days, and it would
     // hand every backup a "changed" file.
     if (holdsExactly(path, content)) return true;
-    // New entry files are readable by their owner only: a diary is private.
+    // Entry files are readable by their owner only, whatever the old file allowed: a diary is
+    // private.
     return writeFileAtomically(path, content, error, 0600);
 }
 
@@ -149,37 +145,6 @@ void DayFiles::removeInterruptedSaves() const {
     removeInterruptedWrites(resolve(QStringLiteral("DATA")), [](const QString& name) {
         return isDayFileName(QFile::encodeName(name).constData());
     });
-}
-
-QSet<QString> DayFiles::dayKeys() const {
-    // Read with readdir() rather than QDir: a folder holds up to 36,525 day files (every day
-    // from 1979 to 2078), and building a QFileInfo and a regular-expression match for each took
-    // several times as long as the rest of the start, and tens of megabytes. The keys are
-    // gathered first, so that the set is sized once instead of growing through every rehash.
-    const QByteArray folder = QFile::encodeName(resolve(QStringLiteral("DATA")));
-    std::vector<std::array<char, 6>> found;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (!isDayFileName(entry->d_name)) continue;
-            // Anything but a folder, as QDir::Files | QDir::System would list it; where the type
-            // is not in the listing, or the entry is a link, the file itself is asked.
-            bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-                struct stat st {};
-                isFolder = ::stat((folder + '/' + entry->d_name).constData(), &st) == 0 &&
-                           S_ISDIR(st.st_mode);
-            }
-            if (!isFolder) {
-                std::array<char, 6>& key = found.emplace_back();
-                std::memcpy(key.data(), entry->d_name, key.size());
-            }
-        }
-        ::closedir(dir);
-    }
-    QSet<QString> keys;
-    keys.reserve(static_cast<qsizetype>(found.size()));
-    for (const auto& key : found) keys.insert(QString::fromLatin1(key.data(), 6));
-    return keys;
 }
 
 }  // namespace velmora

@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
-#include <QSet>
 #include <QString>
 
 #include "common/file_system.h"
@@ -38,8 +36,9 @@ public:
     ReadResult checkReadable(const QString& entryPath) const;
 
     // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
-    // full disk leaves either the old content or the new one, whole. New files are readable by
-    // their owner only. A regular file that already holds exactly this content is left as it is.
+    // full disk leaves either the old content or the new one, whole. Entry files, new or
+    // replaced, are readable by their owner only; a link stays a link. A regular file that
+    // already holds exactly this content is left as it is.
     bool write(const QString& entryPath, QByteArrayView content, QString* error);
 
     // Deletes the file; a file that is already gone counts as deleted.
@@ -48,12 +47,6 @@ public:
     // Removes what an interrupted save left in the data folder: the hidden temporary files that
     // the atomic write names after a day file. Nothing else there is touched.
     void removeInterruptedSaves() const;
-
-    // The day keys (yymmdd) of every entry file in the data folder, found from the names alone:
-    // no file is opened.
-    QSet<QString> dayKeys() const;
-
-    const QString& workingDirectory() const { return workingDirectory_; }
 
 private:
     QString matchName(const QString& directory, const QString& name) const;

@@ -79,7 +79,8 @@ def first_start(j):
     check(not run.visible_windows(PASSWORD_PROMPT), "a first start asks for a password")
     window.month()  # today is the day shown selected, in its weekday's column
     check(window.entry_ink() is None, "the entry box of a first start is not empty")
-    check(os.path.exists(folder.lock_file), "no velmora.lock while the program runs")
+    # The lock is held on data/ itself: nothing else is made in the working directory.
+    same(sorted(os.listdir(folder.path)), ["data"], "the working directory while the program runs")
     # Without a settings file the window keeps its drawn size, raised to the minimum of
     # 9000 x 6500 twips outer; openbox's frame is thin enough that the minimum applies.
     outer = window.outer_size()
@@ -387,6 +388,34 @@ def session_end_at_startup_writes_nothing(j):
     run.expect_exit(0)
     same(os.listdir(folder.path), [], "the working directory after ending at the folder message")
 
+def two_folders_one_diary(j):
+    """A second working directory whose data/ is a link to the first one's is the same diary:
+    while the first copy runs the second is refused, and nothing the first one wrote is lost."""
+    first_folder = j.new_folder("A")
+    os.makedirs(first_folder.data_dir)
+    second_folder = j.new_folder("B")
+    os.symlink(os.path.join("..", "A", "data"), second_folder.data_dir)
+    today = datetime.date.today()
+    first = j.start(first_folder)
+    window = first.main_window()
+    second = j.start(second_folder)
+    second.dismiss_message(PROGRAM_NAME)
+    second.expect_exit(2)
+    check(first.running(), "the first copy ended when a second one started")
+    window.click_entry_box()
+    window.type(FIRST_COPY_TEXT)
+    window.close_with_alt_f4()
+    first.expect_exit(0)
+    same(first_folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry from the first copy")
+
+    # Once the first copy is closed, the second folder opens the same diary.
+    third = j.start(second_folder)
+    third.answer_password_prompt("")
+    third.main_window().close_with_alt_f4()
+    third.expect_exit(0)
+    check(os.path.islink(second_folder.data_dir), "B/data is no longer a link")
+    same(first_folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry after B's run")
+
 
 JOURNEYS = {f.__name__: f for f in (
     first_start,
@@ -401,4 +430,5 @@ JOURNEYS = {f.__name__: f for f in (
     lost_display_saves_the_entry,
     session_end_with_a_failed_save,
     session_end_at_startup_writes_nothing,
+    two_folders_one_diary,
 )}

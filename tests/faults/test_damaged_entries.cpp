@@ -12,6 +12,7 @@
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
+#include "support/day_keys.h"
 #include "support/fake_diary.h"
 
 using namespace velmora;
@@ -198,7 +199,7 @@ private slots:
         QVERIFY(!later.entries.DATA_SAVE());
         QCOMPARE(later.platform.shown.size(), 2);
         QVERIFY(QFileInfo(later.path() + "/inside").isDir());
-        QCOMPARE(later.files.dayKeys(), QSet<QString>());
+        QCOMPARE(velmora::testing::dayKeysIn(later.dir.path()), QSet<QString>());
     }
 };
 

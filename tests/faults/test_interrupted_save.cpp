@@ -14,6 +14,7 @@
 #include "large_entry.h"
 #include "storage/day_entries.h"
 #include "storage/entry_codec.h"
+#include "support/day_keys.h"
 #include "support/fake_diary.h"
 
 using namespace velmora;
@@ -46,7 +47,7 @@ int generationInFile(const QString& workingDirectory) {
     DayEntries entries(state, controls, platform, files);
     entries.DATE_TO_FILE();
 
-    const auto keys = files.dayKeys();
+    const auto keys = velmora::testing::dayKeysIn(workingDirectory);
     const auto outcome = entries.DATA_LOAD();
     if (outcome == DayEntries::LoadOutcome::NoFile) {
         if (!keys.isEmpty()) qWarning() << "day keys without a file:" << keys;

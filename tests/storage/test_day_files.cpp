@@ -1,4 +1,6 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,17 +168,37 @@ private slots:
         QVERIFY(files.remove("DATA\\000515.dia", &error));  // already gone
     }
 
-    void dayKeysComeFromNamesAlone() {
+    // A user who keeps data/ or a day file as a link (to a synced or backed-up folder) keeps the
+    // link: the save goes to the file at its end, and the day reads back through it.
+    void linksAreKept_data() {
+        QTest::addColumn<bool>("folderLink");
+        QTest::newRow("data/ is a link") << true;
+        QTest::newRow("the day file is a link") << false;
+    }
+    void linksAreKept() {
+        QFETCH(bool, folderLink);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir("Data"));
-        for (const char* name : {"000513.dia", "991231.DIA", "000514.dia.Xa1b2c", "notes.txt",
-                                 "12345.dia", "1234567.dia"})
-            writeFile(dir.path() + "/Data/" + name, "");
-        QVERIFY(QDir(dir.path() + "/Data").mkdir("000515.dia"));  // a folder is no entry
-        QVERIFY(QFile::link(dir.path() + "/Data/000513.dia", dir.path() + "/Data/000516.Dia"));
+        QVERIFY(QDir(dir.path()).mkpath("synced"));
+        const QString target = dir.path() + "/synced/000513.dia";
+        writeFile(target, "OLD");
+        QString link;
+        if (folderLink) {
+            link = dir.path() + "/data";
+            QCOMPARE(::symlink("synced", QFile::encodeName(link).constData()), 0);
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir("data"));
+            link = dir.path() + "/data/000513.dia";
+            QCOMPARE(::symlink("../synced/000513.dia", QFile::encodeName(link).constData()), 0);
+        }
         DayFiles files(dir.path());
-        QCOMPARE(files.dayKeys(), (QSet<QString>{"000513", "991231", "000516"}));
-        QCOMPARE(DayFiles(dir.path() + "/nowhere").dayKeys(), QSet<QString>());
+        QString error;
+        QVERIFY2(files.write("DATA\\000513.dia", "NEW CONTENT", &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(target), QByteArray("NEW CONTENT"));
+        QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("NEW CONTENT"));
+        QCOMPARE(QDir(dir.path() + "/synced")
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"000513.dia"});
     }
 };
 
