@@ -286,14 +286,14 @@ def window_keeps_minimum_size(j):
     check(6500 <= height <= 6515, f"the outer height saved at the minimum: {height}")
 
 
-def second_copy_refused(j):
-    """A second copy in the same folder shows a message and ends; the first one goes on."""
-    folder = j.new_folder()
-    os.makedirs(folder.data_dir)
+def refuse_second_copy(j, first_folder, second_folder):
+    """Starts a copy in first_folder and, while it runs, one in second_folder: the second shows a
+    message and ends, the first goes on and saves its entry; then a copy in second_folder opens
+    the diary."""
     today = datetime.date.today()
-    first = j.start(folder)
+    first = j.start(first_folder)
     window = first.main_window()
-    second = j.start(folder)
+    second = j.start(second_folder)
     second.dismiss_message(PROGRAM_NAME)
     second.expect_exit(2)
     check(first.running(), "the first copy ended when a second one started")
@@ -301,12 +301,20 @@ def second_copy_refused(j):
     window.type(FIRST_COPY_TEXT)
     window.close_with_alt_f4()
     first.expect_exit(0)
-    same(folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry from the first copy")
+    same(first_folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry from the first copy")
 
-    third = j.start(folder)
+    third = j.start(second_folder)
     third.answer_password_prompt("")
     third.main_window().close_with_alt_f4()
     third.expect_exit(0)
+    same(first_folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry after the next start")
+
+
+def second_copy_refused(j):
+    """A second copy in the same folder shows a message and ends; the first one goes on."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    refuse_second_copy(j, folder, folder)
 
 
 def _typed_in_a_fresh_diary(j, folder):
@@ -395,26 +403,26 @@ def two_folders_one_diary(j):
     os.makedirs(first_folder.data_dir)
     second_folder = j.new_folder("B")
     os.symlink(os.path.join("..", "A", "data"), second_folder.data_dir)
-    today = datetime.date.today()
-    first = j.start(first_folder)
-    window = first.main_window()
-    second = j.start(second_folder)
-    second.dismiss_message(PROGRAM_NAME)
-    second.expect_exit(2)
-    check(first.running(), "the first copy ended when a second one started")
-    window.click_entry_box()
-    window.type(FIRST_COPY_TEXT)
-    window.close_with_alt_f4()
-    first.expect_exit(0)
-    same(first_folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry from the first copy")
-
-    # Once the first copy is closed, the second folder opens the same diary.
-    third = j.start(second_folder)
-    third.answer_password_prompt("")
-    third.main_window().close_with_alt_f4()
-    third.expect_exit(0)
+    refuse_second_copy(j, first_folder, second_folder)
     check(os.path.islink(second_folder.data_dir), "B/data is no longer a link")
-    same(first_folder.read_entry(today, 0), FIRST_COPY_TEXT, "today's entry after B's run")
+
+
+def second_copy_refused(j):
+    """A second copy in the same folder shows a message and ends; the first one goes on."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    refuse_second_copy(j, folder, folder)
+
+
+def two_folders_one_diary(j):
+    """A second working directory whose data/ is a link to the first one's is the same diary:
+    while the first copy runs the second is refused, and nothing the first one wrote is lost."""
+    first_folder = j.new_folder("A")
+    os.makedirs(first_folder.data_dir)
+    second_folder = j.new_folder("B")
+    os.symlink(os.path.join("..", "A", "data"), second_folder.data_dir)
+    refuse_second_copy(j, first_folder, second_folder)
+    check(os.path.islink(second_folder.data_dir), "B/data is no longer a link")
 
 
 JOURNEYS = {f.__name__: f for f in (
