@@ -43,6 +43,7 @@ enum class Leftover {
     PidZero,
     OtherProgram,
     Folder,
+    Fifo,
     ReadOnlyStale,
     OtherUsersStale,
     LiveDiary
@@ -98,6 +99,7 @@ private slots:
         QTest::newRow("PID 0") << Leftover::PidZero;
         QTest::newRow("PID of another program") << Leftover::OtherProgram;
         QTest::newRow("a folder") << Leftover::Folder;
+        QTest::newRow("a FIFO, which would block whoever opens it") << Leftover::Fifo;
         QTest::newRow("stale and read-only") << Leftover::ReadOnlyStale;
         QTest::newRow("stale and another user's") << Leftover::OtherUsersStale;
         QTest::newRow("a live diary of another folder") << Leftover::LiveDiary;
@@ -135,6 +137,9 @@ private slots:
                 break;
             case Leftover::Folder:
                 QVERIFY(QDir(dir.path()).mkdir("velmora.lock"));
+                break;
+            case Leftover::Fifo:
+                QCOMPARE(::mkfifo(name.constData(), 0600), 0);
                 break;
             case Leftover::ReadOnlyStale:
                 // The folder is the ordinary user's, and neither it nor the lock may be changed.
