@@ -199,7 +199,9 @@ private slots:
     // the kernel takes: here a byte that is no UTF-8.
     void workingDirectoryOfAnyNameWorks() {
         WindowDiary diary(kToday);
-        const QByteArray working = encoded(diary.dir.path()) + "/old\xff\x82\xa0" "disk";
+        const QByteArray working = encoded(diary.dir.path()) +
+                                   "/old\xff\x82\xa0"
+                                   "disk";
         QCOMPARE(::mkdir(working.constData(), 0700), 0);
         // QTemporaryDir cannot remove a name it cannot decode.
         const auto removeAtEnd =
