@@ -12,7 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "../faults/mount_faults.h"
+#include "faults/mount_faults.h"
 #include "storage/day_entry_texts.h"
 #include "support/ordinary_user.h"
 #include "window/entry_text_box.h"
