@@ -396,23 +396,6 @@ def session_end_at_startup_writes_nothing(j):
     run.expect_exit(0)
     same(os.listdir(folder.path), [], "the working directory after ending at the folder message")
 
-def two_folders_one_diary(j):
-    """A second working directory whose data/ is a link to the first one's is the same diary:
-    while the first copy runs the second is refused, and nothing the first one wrote is lost."""
-    first_folder = j.new_folder("A")
-    os.makedirs(first_folder.data_dir)
-    second_folder = j.new_folder("B")
-    os.symlink(os.path.join("..", "A", "data"), second_folder.data_dir)
-    refuse_second_copy(j, first_folder, second_folder)
-    check(os.path.islink(second_folder.data_dir), "B/data is no longer a link")
-
-
-def second_copy_refused(j):
-    """A second copy in the same folder shows a message and ends; the first one goes on."""
-    folder = j.new_folder()
-    os.makedirs(folder.data_dir)
-    refuse_second_copy(j, folder, folder)
-
 
 def two_folders_one_diary(j):
     """A second working directory whose data/ is a link to the first one's is the same diary:
