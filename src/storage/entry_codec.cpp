@@ -9,6 +9,7 @@
 #include "common/cp932.h"
 #include "common/leading_number.h"
 #include "storage/clean_pairs.h"
+#include "storage/kept_bytes.h"
 
 namespace velmora {
 
@@ -125,7 +126,7 @@ QByteArray passwordField(std::int32_t passNo) {
 
 std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText,
                                       QString* unencodable) {
-    auto text = cp932::encode(entryText, unencodable);
+    auto text = textToEntryBytes(entryText, unencodable);
     if (!text) return std::nullopt;
     // The record is built in the encoder's own buffer, which usually has room to spare: a second
     // copy of a long entry is the largest allocation of a save after the file content itself.
@@ -180,8 +181,17 @@ QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable
     return decipherChars(text.utf16(), text.size(), plainOf);
 }
 
+bool holdsOnlyEntryFileCharacters(QByteArrayView content) {
+    // No early exit: one pass the compiler can widen, and a damaged file is rare.
+    bool only = true;
+    for (char c : content)
+        only &= kNibbles[static_cast<unsigned char>(c)] >= 0 || c == ' ' || c == '\t' ||
+                c == '\r' || c == '\n';
+    return only;
+}
+
 JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes) {
-    QString text = cp932::decode(plainRecordBytes);
+    QString text = entryBytesToText(plainRecordBytes);
     JoinedRecord result;
     const qsizetype n = text.size();
 

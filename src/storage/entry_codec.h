@@ -30,8 +30,9 @@ const DiaryState& tablesSetUpOnce();
 // "00000000" followed by the digits of passNo, keeping the rightmost 8 characters.
 QByteArray passwordField(std::int32_t passNo);
 
-// The plain record for an entry. Gives no result when the text holds a character with no CP932
-// form; that character is then named in *unencodable.
+// The plain record for an entry; kept-byte marks give their bytes back (see kept_bytes.h). Gives
+// no result when the text holds another character with no CP932 form; that character is then
+// named in *unencodable.
 std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText,
                                       QString* unencodable = nullptr);
 
@@ -44,12 +45,17 @@ QByteArray encipher(QByteArrayView plainRecord, std::int32_t passNo, const ByteT
 // one. Content holding bytes above 0x7F is taken as CP932 text, character by character.
 QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable& DEC_TABLE);
 
+// True when the content holds only what an entry file may: hexadecimal digits of either case and
+// the blanks, tabs and line breaks that a hand-edited file may have between them.
+bool holdsOnlyEntryFileCharacters(QByteArrayView content);
+
 struct JoinedRecord {
     QString text;       // the lines joined with CR LF
     int lineCount = 0;  // how many lines were joined
 };
 
-// Cuts the record's text into lines (ended by CR LF or a lone CR; a lone LF is an ordinary
+// Reads the record's bytes into text, showing bytes that do not read back exactly as kept-byte
+// marks, then cuts the text into lines (ended by CR LF or a lone CR; a lone LF is an ordinary
 // character) and joins them with CR LF, counting them.
 JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes);
 

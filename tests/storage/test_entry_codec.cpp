@@ -3,6 +3,7 @@
 #include "storage/entry_codec.h"
 
 using namespace velmora;
+using namespace Qt::StringLiterals;
 
 namespace {
 DiaryState tables() {
@@ -134,6 +135,48 @@ private slots:
         QCOMPARE(back.lineCount, lines);
     }
 
+    // Record bytes after a matching password field that are not all Shift-JIS as this program
+    // writes it: each byte to keep is shown as its mark, the braille cell U+2800 + the byte, and
+    // the entry saved again gives exactly the record it came from. shown is null where only the
+    // round trip is checked.
+    void keptBytesComeBackByteForByte_data() {
+        QTest::addColumn<QByteArray>("entryBytes");
+        QTest::addColumn<QString>("shown");
+        QByteArray everyByte;
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r') everyByte += char(b);  // a CR alone ends a line by design
+        QTest::newRow("a byte that starts nothing") << QByteArray("a\x80z") << u"a\u2880z"_s;
+        QTest::newRow("bytes no code uses")
+            << QByteArray("\xFD\xFE\xFF") << u"\u28FD\u28FE\u28FF"_s;
+        QTest::newRow("first byte of a pair before a line break")
+            << QByteArray("\x93\r\nb") << u"\u2893\r\nb"_s;
+        QTest::newRow("character cut in half at the end")
+            << QByteArray("\x93\xFA\x93") << u"日\u2893"_s;
+        QTest::newRow("first byte of a pair before one no pair ends with")
+            << QByteArray("\x81\x20x") << u"\u2881 x"_s;
+        // The same kanji this program writes as FA 5C: both bytes are kept.
+        QTest::newRow("a code this program writes otherwise")
+            << QByteArray("\xED\x40") << u"\u28ED\u2840"_s;
+        QTest::newRow("UTF-8 text")
+            << QByteArray("caf\xC3\xA9 \xE6\x97\xA5\xE8\xA8\x98 \xF0\x9F\x98\x80") << QString();
+        QTest::newRow("every byte but CR, in order") << everyByte << QString();
+        QTest::newRow("Shift-JIS needs no mark") << QByteArray("\x93\xFA\x8BL") << u"日記"_s;
+    }
+    void keptBytesComeBackByteForByte() {
+        QFETCH(QByteArray, entryBytes);
+        QFETCH(QString, shown);
+        const DiaryState s = tables();
+        const QByteArray record = "00000042" + entryBytes + "\r\n";
+        const JoinedRecord back = readBack(encipher(record, 42, s.ENC_TABLE), 42, s);
+        QVERIFY(passwordTest(back.text, 42));
+        const QString entry = entryTextOf(back);
+        if (!shown.isNull()) QCOMPARE(entry, shown);
+        QString unencodable;
+        const auto again = plainRecord(42, entry, &unencodable);
+        QVERIFY2(again, qPrintable(unencodable));
+        QCOMPARE(*again, record);
+    }
+
     void joiningSkipsTheBreakBeforeTheFirstNonEmptyText() {
         // Only damaged records start with an empty line; the join then drops the break but
         // still counts the line.
@@ -185,6 +228,7 @@ private slots:
         QTest::newRow("lower") << QByteArray("ab") << 0xAB;
         QTest::newRow("mixed") << QByteArray("aB") << 0xAB;
         QTest::newRow("blank first") << QByteArray(" A") << 0x0A;
+        QTest::newRow("tab first") << QByteArray("\tA") << 0x0A;
         QTest::newRow("tab second") << QByteArray("A\t") << 0x0A;
         QTest::newRow("line feed first") << QByteArray("\nF") << 0x0F;
         QTest::newRow("non-hex first reads 00") << QByteArray("G1") << 0x00;
