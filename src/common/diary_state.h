@@ -25,8 +25,9 @@ struct DiaryState {
     // The entry text's font size in points.
     std::uint8_t FONT_SIZE = 9;
 
-    // Entry files (as DATA_FILE names them) that exist but could not be read in this run. They
-    // are never overwritten or deleted in this run: the empty box says nothing of what they hold.
+    // Entry files (as DATA_FILE names them) that exist but could not be read in this run, or were
+    // found damaged. They are never overwritten or deleted in this run: the empty box says
+    // nothing of what they hold.
     QSet<QString> unreadableFiles;
 };
 

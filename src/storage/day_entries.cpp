@@ -68,7 +68,9 @@ bool DayEntries::DATA_SAVE() {
     text = QString();  // a long entry's text is not needed beside its record and content
     if (!record) {
         controls_.Label5_setCaption(QString());
-        platform_.messageBox(texts::kUnencodable.arg(unencodable), texts::kSaveErrorTitle);
+        platform_.messageBox(
+            texts::kUnencodable.arg(unencodable, files_.displayPath(state_.DATA_FILE)),
+            texts::kSaveErrorTitle);
         return false;
     }
     QString error;
@@ -114,6 +116,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
         controls_.Label5_setCaption(QString());
         return unreadable(file);
     }
+    const bool foreign = !holdsOnlyEntryFileCharacters(file.content);
     // A long entry passes through several buffers on its way to the box: the file content (twice
     // the entry's size), its bytes, its text. Each goes as soon as the next is made.
     QByteArray plainBytes =
@@ -122,6 +125,14 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label5_setCaption(QString());
 
     if (!passwordTest(record.text, state_.PASS_NO)) {
+        if (foreign) {
+            // Not a wrong password but a damaged or foreign file: named, and kept as it is, so
+            // that the rest of the diary stays open.
+            state_.unreadableFiles.insert(state_.DATA_FILE);
+            platform_.messageBox(texts::kDamaged.arg(files_.displayPath(state_.DATA_FILE)),
+                                 texts::kLoadErrorTitle);
+            return LoadOutcome::Damaged;
+        }
         platform_.messageBox(texts::kWrongPassword, texts::kWrongPasswordTitle);
         platform_.endProgram();
         return LoadOutcome::Ended;

@@ -29,6 +29,8 @@ public:
         NoFile,      // the day has no entry
         Shown,       // the entry is in the text box
         Unreadable,  // the file exists but could not be read; the user has been told
+        Damaged,     // the file holds what no entry file holds and fails the password test;
+                     // the user has been told
         Ended,       // wrong password: the message was shown and the program was ended
     };
     // Shows the entry of DATA_FILE, asking for the password when the password box is empty and

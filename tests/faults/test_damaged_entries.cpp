@@ -1,7 +1,7 @@
 // Entry files damaged by disks, crashes and editors. Each reads through DATA_LOAD to its defined
-// outcome: the entry, the wrong-password end, or the message that the file cannot be read.
-// Nothing crashes, nothing that fails the password test is shown, and a file that could not be
-// read is never overwritten or deleted later in the run.
+// outcome: the entry, the wrong-password end, or the message that the file is damaged or cannot
+// be read. Nothing crashes, nothing that fails the password test is shown, and a file that is
+// damaged or could not be read is never overwritten or deleted later in the run.
 
 #include <QDir>
 #include <QFile>
@@ -116,14 +116,25 @@ private slots:
             << kContent.left(10) << Outcome::Ended << QByteArray();
         QTest::newRow("bit flipped in the password field")
             << flipped(kContent, 3, 0x01) << Outcome::Ended << QByteArray();
-        QTest::newRow("not hex in the password field")
-            << replaced(kContent, 6, "G") << Outcome::Ended << QByteArray();
         QTest::newRow("saved behind another password")
             << contentOf(kEntry, 4321) << Outcome::Ended << QByteArray();
-        QTest::newRow("binary bytes") << QByteArray(4096, '\xFF') << Outcome::Ended << QByteArray();
-        QTest::newRow("NUL bytes") << QByteArray(64, '\0') << Outcome::Ended << QByteArray();
+        QTest::newRow("saved behind another password, hand-spaced in lower case")
+            << QByteArray(" \t" + contentOf(kEntry, 4321).toLower() + "\r\n") << Outcome::Ended
+            << QByteArray();
         QTest::newRow("line breaks only")
             << QByteArray("\r\n\r\n\r\n") << Outcome::Ended << QByteArray();
+
+        // Characters no entry file holds, and a password test that fails: not a wrong password
+        // but a damaged or foreign file, which the user is shown by its path.
+        QTest::newRow("not hex in the password field")
+            << replaced(kContent, 6, "G") << Outcome::Damaged << QByteArray();
+        QTest::newRow("binary bytes")
+            << QByteArray(4096, '\xFF') << Outcome::Damaged << QByteArray();
+        QTest::newRow("NUL bytes") << QByteArray(64, '\0') << Outcome::Damaged << QByteArray();
+        QTest::newRow("NUL bytes after a right password field")
+            << kContent.left(kTextStart) + QByteArray(64, '\0') << Outcome::Shown << QByteArray();
+        QTest::newRow("a text file in place of the entry")
+            << QByteArray("今日は晴れ。\n") << Outcome::Damaged << QByteArray();
     }
     void loadGivesTheDefinedOutcome() {
         QFETCH(QByteArray, content);
@@ -133,6 +144,21 @@ private slots:
         QCOMPARE(diary.entries.DATA_LOAD(), outcome);
         QCOMPARE(diary.controls.label5, QString());
 
+        if (outcome == Outcome::Damaged) {
+            QCOMPARE(diary.platform.ends, 0);
+            QCOMPARE(diary.platform.shown.size(), 1);
+            QCOMPARE(diary.platform.shown.first().title, texts::kLoadErrorTitle);
+            QCOMPARE(diary.platform.shown.first().text,
+                     texts::kDamaged.arg(QDir::toNativeSeparators(diary.path())));
+            QCOMPARE(diary.controls.text1, QString());
+            // Neither a save nor an empty box touches it for the rest of the run.
+            diary.controls.text1 = QStringLiteral("typed after the message");
+            QVERIFY(!diary.entries.DATA_SAVE());
+            diary.controls.text1.clear();
+            QVERIFY(diary.entries.DATA_SAVE());
+            QCOMPARE(diary.files.read(diary.state.DATA_FILE).content, content);
+            return;
+        }
         if (outcome == Outcome::Ended) {
             QCOMPARE(diary.platform.ends, 1);
             QCOMPARE(diary.platform.shown.size(), 1);
@@ -156,16 +182,19 @@ private slots:
         }
     }
 
-    // A character cut in half shows as U+FFFD, which no save accepts back: the damage is seen
-    // and has to be mended by hand, rather than saved as something the user never wrote.
-    void characterCutInHalfIsMarked() {
-        Diary diary(kContent.left(kTextStart + 6));
+    // A character cut in half is kept as its first byte: the day saves again without a word,
+    // and what it held is written back exactly.
+    void characterCutInHalfIsKept() {
+        const QByteArray cut = kContent.left(kTextStart + 6);
+        Diary diary(cut);
         QCOMPARE(diary.entries.DATA_LOAD(), Outcome::Shown);
-        QCOMPARE(diary.controls.text1, QStringLiteral("日\uFFFD"));
-        QVERIFY(!diary.entries.DATA_SAVE());
-        QCOMPARE(diary.platform.shown.size(), 1);
-        QCOMPARE(diary.platform.shown.first().text, texts::kUnencodable.arg(QChar(0xFFFD)));
-        QCOMPARE(diary.files.read(diary.state.DATA_FILE).content, kContent.left(kTextStart + 6));
+        QCOMPARE(diary.controls.text1, QStringLiteral("日\u288B"));
+        QVERIFY(diary.entries.DATA_SAVE());
+        QCOMPARE(diary.platform.shown.size(), 0);
+        // Saving adds the closing line break that every record ends with, nothing else.
+        QCOMPARE(diary.files.read(diary.state.DATA_FILE).content,
+                 encipher(passwordField(kPassword) + "\x93\xFA\x8B\r\n", kPassword,
+                          diary.state.ENC_TABLE));
     }
 
     // A folder where the day's file should be cannot be read; it is reported once and then left

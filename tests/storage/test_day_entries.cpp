@@ -160,6 +160,29 @@ private slots:
         }
     }
 
+    // The prompt comes when the password box is empty, not whenever the password is 0: letters
+    // in the box give the password 0 but are an answer already.
+    void promptComesOnlyForAnEmptyBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("empty box") << "" << 1;
+        QTest::newRow("letters only") << "abc" << 0;
+        QTest::newRow("zero typed") << "0" << 0;
+    }
+    void promptComesOnlyForAnEmptyBox() {
+        QFETCH(QString, box);
+        QFETCH(int, prompts);
+        Diary d;
+        d.writeEntry("saved without a password", 0);
+        d.typePassword(box);
+        QCOMPARE(d.state.PASS_NO, 0);
+        d.platform.promptAnswers << "";
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        QCOMPARE(d.platform.count("prompt"), prompts);
+        QCOMPARE(d.controls.text2, box);
+        QCOMPARE(d.controls.text1, QString("saved without a password"));
+    }
+
     void negativePasswordSavedEntryOpensAgain() {
         // "-5" typed in the box is the password 5 everywhere, so the prompt's answer opens it.
         Diary d;
@@ -173,22 +196,38 @@ private slots:
         QCOMPARE(again.controls.text1, QString("x"));
     }
 
-    void damagedFilesEndWithTheWrongPasswordMessage_data() {
+    // A file that fails the password test ends the program as a wrong password, unless it holds
+    // characters that no entry file holds: then it is damaged, named, and the run goes on.
+    void failedPasswordTestEndsUnlessTheFileIsDamaged_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("zero length") << QByteArray();
-        QTest::newRow("not hex") << QByteArray("hello world, this is not an entry");
-        QTest::newRow("too short for a field") << QByteArray("4242");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("zero length") << QByteArray() << false;
+        QTest::newRow("too short for a field") << QByteArray("4242") << false;
+        QTest::newRow("saved with another password")
+            << encipher(*plainRecord(2, u"entry"), 2, tablesSetUpOnce().ENC_TABLE) << false;
+        QTest::newRow("not hex") << QByteArray("hello world, this is not an entry") << true;
+        QTest::newRow("NUL bytes") << QByteArray(16, '\0') << true;
     }
-    void damagedFilesEndWithTheWrongPasswordMessage() {
+    void failedPasswordTestEndsUnlessTheFileIsDamaged() {
         QFETCH(QByteArray, content);
+        QFETCH(bool, damaged);
         Diary d;
         QFile f(d.path());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
         d.typePassword("1");
-        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Ended);
-        QCOMPARE(d.platform.ends, 1);
+        const auto outcome = d.entries.DATA_LOAD();
+        QCOMPARE(d.platform.count("message"), 1);
+        if (damaged) {
+            QCOMPARE(outcome, DayEntries::LoadOutcome::Damaged);
+            QCOMPARE(d.platform.ends, 0);
+            QVERIFY(d.platform.shown.last().text.contains(QDir::toNativeSeparators(d.path())));
+        } else {
+            QCOMPARE(outcome, DayEntries::LoadOutcome::Ended);
+            QCOMPARE(d.platform.ends, 1);
+            QCOMPARE(d.platform.shown.last().text, texts::kWrongPassword);
+        }
     }
 
     void unreadableFileIsReportedAndNeverOverwritten() {
@@ -240,6 +279,8 @@ private slots:
         d.controls.text1 = QStringLiteral("晴れ😀");
         QVERIFY(!d.entries.DATA_SAVE());
         QVERIFY(d.platform.shown.last().text.contains(QStringLiteral("😀")));
+        QVERIFY2(d.platform.shown.last().text.contains(QDir::toNativeSeparators(d.path())),
+                 qPrintable(d.platform.shown.last().text));
         QCOMPARE(d.fileBytes(), encipher(*plainRecord(0, u"old entry"), 0, d.state.ENC_TABLE));
         QCOMPARE(d.controls.label5, QString());
     }
