@@ -22,7 +22,10 @@ QString toCrLf(QStringView boxText) {
         const char16_t c = chars[i].unicode();
         if (!isBoxBreak(c)) continue;
         out.append(chars + runStart, i - runStart);
-        out += u"\r\n";
+        if (c == 0x2028)
+            out += u'\n';
+        else
+            out += u"\r\n";
         if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n') ++i;
         runStart = i + 1;
     }
@@ -35,11 +38,22 @@ QString fromCrLf(QStringView crlfText) {
     out.reserve(crlfText.size());
     const qsizetype n = crlfText.size();
     qsizetype runStart = 0;
-    for (qsizetype cr = crlfText.indexOf(u'\r'); cr >= 0; cr = crlfText.indexOf(u'\r', runStart)) {
-        out.append(crlfText.data() + runStart, cr - runStart);
-        out += u'\n';
-        runStart = cr + 1;
-        if (runStart < n && crlfText[runStart] == u'\n') ++runStart;
+    // The next CR and the next LF are each found by a whole-text search.
+    qsizetype cr = crlfText.indexOf(u'\r');
+    qsizetype lf = crlfText.indexOf(u'\n');
+    while (cr >= 0 || lf >= 0) {
+        const bool loneLf = lf >= 0 && (cr < 0 || lf < cr);
+        const qsizetype at = loneLf ? lf : cr;
+        out.append(crlfText.data() + runStart, at - runStart);
+        runStart = at + 1;
+        if (loneLf) {
+            out += QChar(0x2028);
+        } else {
+            out += u'\n';
+            if (runStart < n && crlfText[runStart] == u'\n') ++runStart;
+            cr = crlfText.indexOf(u'\r', runStart);
+        }
+        if (lf >= 0 && lf < runStart) lf = crlfText.indexOf(u'\n', runStart);
     }
     out.append(crlfText.data() + runStart, n - runStart);
     return out;

@@ -57,7 +57,10 @@ FilteredInput filterForCp932(QStringView text) {
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isBoxLineBreak(text[i])) continue;
         filterLine(text.mid(lineStart, i - lineStart), out);
-        if (i < text.size()) out.text += text[i];
+        // The line separator stands for an LF kept inside its line (see line_breaks.h); a break
+        // the user enters with it (Shift+Enter) is an ordinary line break.
+        if (i < text.size())
+            out.text += text[i] == u'\u2028' ? QChar(QChar::ParagraphSeparator) : text[i];
         lineStart = i + 1;
     }
     return out;

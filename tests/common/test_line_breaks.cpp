@@ -25,7 +25,8 @@ private slots:
         QTest::newRow("lone cr") << "a\rb"
                                  << "a\r\nb";
         QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a\r\nb";
-        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "a\r\nb";
+        // The box's form of an LF that is an ordinary character of its line.
+        QTest::newRow("line separator is a lone LF") << QStringLiteral("a\u2028b") << "a\nb";
         QTest::newRow("break first") << "\nab"
                                      << "\r\nab";
         QTest::newRow("lone cr last") << "ab\r"
@@ -33,7 +34,7 @@ private slots:
         QTest::newRow("cr before crlf") << "a\r\r\nb"
                                         << "a\r\n\r\nb";
         QTest::newRow("separator last") << QStringLiteral("ab\u2029") << "ab\r\n";
-        QTest::newRow("only breaks") << QStringLiteral("\r\u2028\n\r\n") << "\r\n\r\n\r\n\r\n";
+        QTest::newRow("only breaks") << QStringLiteral("\r\u2028\n\r\n") << "\r\n\n\r\n\r\n";
     }
     void toCrLf() {
         QFETCH(QString, box);
@@ -48,8 +49,7 @@ private slots:
                               << "a\nb\n";
         QTest::newRow("lone cr") << "a\rb"
                                  << "a\nb";
-        QTest::newRow("lone lf stays") << "a\nb"
-                                       << "a\nb";
+        QTest::newRow("lone lf becomes a line separator") << "a\nb" << QStringLiteral("a\u2028b");
         QTest::newRow("no breaks") << "abc"
                                    << "abc";
         QTest::newRow("crlf first") << "\r\nab"
@@ -58,13 +58,27 @@ private slots:
                                       << "ab\n";
         QTest::newRow("cr before crlf") << "a\r\r\nb"
                                         << "a\n\nb";
-        QTest::newRow("lf after crlf stays") << "a\r\n\nb"
-                                             << "a\n\nb";
+        QTest::newRow("lf after crlf is a line separator")
+            << "a\r\n\nb" << QStringLiteral("a\n\u2028b");
     }
     void fromCrLf() {
         QFETCH(QString, crlf);
         QFETCH(QString, box);
         QCOMPARE(velmora::fromCrLf(crlf), box);
+    }
+
+    // An entry as stored goes into the box and comes back unchanged, lone LFs included.
+    void entryComesBackFromTheBoxUnchanged_data() {
+        QTest::addColumn<QString>("crlf");
+        QTest::newRow("lone LF inside a line") << "a\nb\r\nc";
+        QTest::newRow("lone LFs first and last") << "\nab\n";
+        QTest::newRow("LF after a line break") << "a\r\n\nb";
+        QTest::newRow("LFs only") << "\n\n";
+        QTest::newRow("CR LF only") << "a\r\n\r\nb\r\n";
+    }
+    void entryComesBackFromTheBoxUnchanged() {
+        QFETCH(QString, crlf);
+        QCOMPARE(velmora::toCrLf(velmora::fromCrLf(crlf)), crlf);
     }
 
     // Long texts of random characters and breaks, against the rules applied one character at a
@@ -82,12 +96,16 @@ private slots:
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const QChar c = text[i];
                 const bool crlfPair = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
-                if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+                if (c == QChar(0x2028))
+                    crlf += u'\n';
+                else if (c == u'\r' || c == u'\n' || c == QChar(0x2029))
                     crlf += u"\r\n";
                 else
                     crlf += c;
                 if (c == u'\r')
                     box += u'\n';
+                else if (c == u'\n')
+                    box += QChar(0x2028);
                 else
                     box += c;
                 if (crlfPair) ++i;
