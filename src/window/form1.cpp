@@ -187,7 +187,9 @@ void Form1::fitCaptions() {
 
 bool Form1::Form_Load() {
     setUpTables(state_);
-    const QDate today = platform_.today();
+    // A clock outside the calendar's years (a dead battery gives 1970) would otherwise be held
+    // at its first or last day; its two-digit year names the day's file and label.
+    const QDate today = MonthView::withinRange(platform_.today());
     MonthView1->setToday(today);
     MonthView1->setSelectedDate(today);  // no date click: that comes from the mouse alone
 

@@ -17,6 +17,10 @@ public:
     static inline const QDate kFirstDay{1979, 1, 1};
     static inline const QDate kLastDay{2078, 12, 31};
 
+    // The day of the range with the same two-digit year, month and day: what the day's entry
+    // file and date label name. A clock that stopped at 1970-01-01 gives 2070-01-01.
+    static QDate withinRange(QDate day);
+
     explicit MonthView(QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(MonthView)
 

@@ -11,6 +11,7 @@
 #include "window_diary.h"
 
 using namespace velmora;
+using namespace Qt::StringLiterals;
 using velmora::testing::WindowDiary;
 
 class TestForm1Startup final : public QObject {
@@ -124,6 +125,96 @@ private slots:
             QCOMPARE(diary.bytes("data/000513.dia"), before);
             QCOMPARE(diary.bytes("velmora.ini"), QByteArray(" 12\r\n 10500\r\n 7800\r\n"));
         }
+    }
+
+    // Today's file damaged or not an entry file at all: the diary opens with a message that
+    // names it, and the file is left as it is through the close.
+    void damagedFileForTodayOpensTheWindow() {
+        WindowDiary diary;
+        diary.makeDataFolder();
+        const QByteArray damaged = QByteArray("\x00\x01garbage\xFF", 11) + QByteArray(100, 'x');
+        diary.writeFile("data/000513.dia", damaged);
+        diary.platform.promptAnswers = {"1234"};
+
+        QVERIFY(diary.start());
+        QCOMPARE(diary.platform.ends, 0);
+        QCOMPARE(diary.platform.count("message"), 1);
+        QVERIFY2(diary.platform.shown.last().text.contains(
+                     QDir::toNativeSeparators(diary.path("data/000513.dia"))),
+                 qPrintable(diary.platform.shown.last().text));
+        QVERIFY(diary.control<EntryTextBox>("Text1")->toPlainText().isEmpty());
+        QVERIFY(diary.form->close());
+        QCOMPARE(diary.bytes("data/000513.dia"), damaged);
+        QVERIFY(diary.exists("velmora.ini"));
+    }
+
+    // A day opened and closed keeps its file byte for byte, whatever it holds that this program
+    // would not have written: bytes that are not Shift-JIS, and LFs inside a line.
+    void dayOpenedAndClosedKeepsItsBytes_data() {
+        QTest::addColumn<QByteArray>("entryBytes");
+        QTest::addColumn<QString>("shown");  // the box's own text, U+2029 between paragraphs
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("Latin-1 text")
+            << QByteArray("na\xEFve caf\xE9") << u"na\u28EFve caf\u28E9"_s << "1";
+        QTest::newRow("lone LFs") << QByteArray("one\ntwo\r\nthree\n")
+                                  << u"one\u2028two\u2029three\u2028"_s << "2";
+        QTest::newRow("a character cut in half before a line break")
+            << QByteArray("\x93\xFA\x8B\r\nz") << u"日\u288B\u2029z"_s << "2";
+    }
+    void dayOpenedAndClosedKeepsItsBytes() {
+        QFETCH(QByteArray, entryBytes);
+        QFETCH(QString, shown);
+        QFETCH(QString, lines);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        const QByteArray content =
+            encipher("00000042" + entryBytes + "\r\n", 42, diary.codec.ENC_TABLE);
+        diary.writeFile("data/000513.dia", content);
+        diary.platform.promptAnswers = {"42"};
+
+        QVERIFY(diary.startShown());
+        auto* text1 = diary.control<EntryTextBox>("Text1");
+        QCOMPARE(text1->document()->toRawText(), shown);
+        QCOMPARE(diary.control<QLabel>("Label4")->text(), lines);
+        diary.clickDate(QDate(2000, 5, 13));  // saved and read again
+        QCOMPARE(text1->document()->toRawText(), shown);
+        QVERIFY(diary.form->close());
+        QCOMPARE(diary.platform.count("message"), 0);
+        QCOMPARE(diary.bytes("data/000513.dia"), content);
+    }
+
+    // A clock outside the calendar's hundred years is read by its two-digit year, as the day's
+    // file and label are: the day it names is selected and marked as today.
+    void clockOutsideTheCalendarMapsByItsTwoDigitYear_data() {
+        QTest::addColumn<QDate>("clock");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dead clock battery")
+            << QDate(1970, 1, 1) << QDate(2070, 1, 1) << "700101.dia";
+        QTest::newRow("after the last year")
+            << QDate(2079, 6, 30) << QDate(1979, 6, 30) << "790630.dia";
+        QTest::newRow("leap day of a later century")
+            << QDate(2096, 2, 29) << QDate(1996, 2, 29) << "960229.dia";
+        QTest::newRow("a century year") << QDate(2100, 2, 28) << QDate(2000, 2, 28) << "000228.dia";
+        QTest::newRow("first day inside") << QDate(1979, 1, 1) << QDate(1979, 1, 1) << "790101.dia";
+        QTest::newRow("last day inside")
+            << QDate(2078, 12, 31) << QDate(2078, 12, 31) << "781231.dia";
+    }
+    void clockOutsideTheCalendarMapsByItsTwoDigitYear() {
+        QFETCH(QDate, clock);
+        QFETCH(QDate, today);
+        QFETCH(QString, file);
+        WindowDiary diary(clock);
+        diary.makeDataFolder();
+        diary.writeEntry(file, "the day's own entry", 0);
+        diary.platform.promptAnswers = {""};
+
+        QVERIFY(diary.start());
+        QCOMPARE(diary.calendar()->selectedDate(), today);
+        QCOMPARE(diary.calendar()->today(), today);
+        QCOMPARE(diary.control<QLabel>("Label6")->text(), today.toString("yyyy/MM/dd"));
+        QCOMPARE(diary.form->state().DATA_FILE, "DATA\\" + file);
+        QCOMPARE(diary.control<EntryTextBox>("Text1")->crlfText(), "the day's own entry");
     }
 
     void wrongPasswordWritesNoSettingsFile() {
