@@ -96,7 +96,8 @@ private slots:
         typeText(&box, QStringLiteral("a b\nd"));
         QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);  // a break within the paragraph
         typeText(&box, QStringLiteral("e"));
-        QCOMPARE(box.crlfText(), QStringLiteral("a b\r\nd\r\ne"));
+        paste(&box, QStringLiteral("f\u2028g"));  // a line separator from elsewhere
+        QCOMPARE(box.crlfText(), QStringLiteral("a b\r\nd\r\nef\r\ng"));
     }
 
     void shownEntryReadsBackUnchanged_data() {
@@ -110,6 +111,8 @@ private slots:
         QTest::newRow("full-width tilde") << "\uFF5E";
         // Loaded text is not filtered again: it came from an entry file.
         QTest::newRow("replacement character from a damaged file") << "x\uFFFDy";
+        QTest::newRow("kept-byte marks") << "x\u2880\u28FFy";
+        QTest::newRow("lone LFs inside lines") << "a\nb\r\n\nc\n";
     }
     void shownEntryReadsBackUnchanged() {
         QFETCH(QString, entry);
@@ -117,7 +120,8 @@ private slots:
         QSignalSpy refused(&box, &EntryTextBox::charactersRefused);
         box.setCrlfText(entry);
         // Every character as it is, in the box's own line breaks.
-        QCOMPARE(box.document()->toRawText(), QString(entry).replace("\r\n", "\u2029"));
+        QCOMPARE(box.document()->toRawText(),
+                 QString(entry).replace("\r\n", "\u2029").replace(u'\n', u'\u2028'));
         QCOMPARE(box.crlfText(), entry);
         QCOMPARE(refused.count(), 0);
         QVERIFY(!box.document()->isUndoAvailable());
@@ -209,6 +213,11 @@ private slots:
                                   << "\u00A5"
                                   << "\\"
                                   << "";
+        // Marks stand for bytes kept from a file; typed, they would be bytes nobody wrote.
+        QTest::newRow("kept-byte mark") << "paste"
+                                        << "a\u2881b"
+                                        << "ab"
+                                        << "\u2881";
         QTest::newRow("plain Japanese") << "paste"
                                         << "今日は晴れ。"
                                         << "今日は晴れ。"
