@@ -182,11 +182,15 @@ QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable
 }
 
 bool holdsOnlyEntryFileCharacters(QByteArrayView content) {
-    // No early exit: one pass the compiler can widen, and a damaged file is rare.
+    // Comparisons only and no early exit, so that the compiler can widen the loop: every load
+    // runs this over the whole content.
     bool only = true;
-    for (char c : content)
-        only &= kNibbles[static_cast<unsigned char>(c)] >= 0 || c == ' ' || c == '\t' ||
-                c == '\r' || c == '\n';
+    for (char ch : content) {
+        const auto c = static_cast<unsigned char>(ch);
+        const auto lower = static_cast<unsigned char>(c | 0x20);
+        only &= (c >= '0' && c <= '9') | (lower >= 'a' && lower <= 'f') | (c == ' ') | (c == '\t') |
+                (c == '\r') | (c == '\n');
+    }
     return only;
 }
 

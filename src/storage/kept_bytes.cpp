@@ -1,6 +1,8 @@
 #include "storage/kept_bytes.h"
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 
 #include "common/cp932.h"
 
@@ -18,71 +20,126 @@ bool isAscii(QByteArrayView bytes) {
     return true;
 }
 
-// How each byte from 0x80 on, alone or with the byte after it, reads back exactly. Made from the
-// converter itself on the first entry that needs it, so that it agrees with every save.
-struct ExactReadings {
-    std::array<char16_t, 128> single{};      // indexed by byte - 0x80
-    std::array<char16_t, 128 * 256> pair{};  // indexed by (lead - 0x80) << 8 | trail
+// Bytes that stand alone in Shift-JIS; every other byte from 0x80 on begins a pair.
+constexpr bool isSingle(int b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+
+constexpr std::array<std::uint8_t, 256> makeCodeLengths() {
+    std::array<std::uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = isSingle(b) ? 1 : 2;
+    return t;
+}
+constexpr auto kCodeLength = makeCodeLengths();
+
+// The lead bytes under which CP932 gives some characters a second code: NEC's special row
+// (0x87), the NEC-selected IBM extensions (0xED, 0xEE) and the IBM extensions (0xFA to 0xFC).
+// A code under any other lead byte reads back as itself. The test of every code checks this
+// against the converter.
+constexpr std::array<bool, 256> makeOtherSpellingLeads() {
+    std::array<bool, 256> t{};
+    for (int b : {0x87, 0xED, 0xEE, 0xFA, 0xFB, 0xFC}) t[b] = true;
+    return t;
+}
+constexpr auto kOtherSpellingLeads = makeOtherSpellingLeads();
+
+// The one character that these bytes read as and that is written as them again.
+char16_t readBackExactly(QByteArrayView bytes) {
+    const QString read = cp932::decode(bytes);
+    if (read.size() != 1 || read[0] == QChar(0xFFFD)) return kNotExact;
+    const auto back = cp932::encode(read);
+    return back && *back == bytes ? read[0].unicode() : kNotExact;
+}
+
+// How each code beginning with a byte from 0x80 on reads back exactly. Made from the converter
+// itself, one lead byte at a time as entries need them, so that it agrees with every save.
+class ExactReadings {
+public:
+    char16_t single(unsigned char b) const { return single_[b - 0x80]; }
+
+    // The character of the pair, kNotExact when the pair is no CP932 code, or kOtherSpelling.
+    char16_t pair(unsigned char lead, unsigned char trail) {
+        const int row = lead - 0x80;
+        if (!built_[row]) {
+            for (int t = 0x40; t < 0x100; ++t) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                const QString read = cp932::decode(QByteArrayView(two, 2));
+                if (read.size() != 1 || read[0] == QChar(0xFFFD)) continue;
+                const char16_t exact = readBackExactly(QByteArrayView(two, 2));
+                pairs_[row][t] = exact != kNotExact ? exact : kOtherSpelling;
+            }
+            built_[row] = true;
+        }
+        return pairs_[row][trail];
+    }
 
     ExactReadings() {
         for (int b = 0x80; b < 0x100; ++b) {
             const char one = static_cast<char>(b);
-            single[b - 0x80] = readBackExactly(QByteArrayView(&one, 1));
-            if (single[b - 0x80] != kNotExact) continue;
-            for (int t = 0x40; t < 0x100; ++t) {
-                const char two[2] = {one, static_cast<char>(t)};
-                const QString read = cp932::decode(QByteArrayView(two, 2));
-                if (read.size() != 1 || read[0] == QChar(0xFFFD)) continue;
-                const char16_t exact = readBackExactly(QByteArrayView(two, 2));
-                pair[(b - 0x80) << 8 | t] = exact != kNotExact ? exact : kOtherSpelling;
-            }
+            single_[b - 0x80] = isSingle(b) ? readBackExactly(QByteArrayView(&one, 1)) : kNotExact;
         }
     }
 
-    // The one character that these bytes read as and that is written as them again.
-    static char16_t readBackExactly(QByteArrayView bytes) {
-        const QString read = cp932::decode(bytes);
-        if (read.size() != 1 || read[0] == QChar(0xFFFD)) return kNotExact;
-        const auto back = cp932::encode(read);
-        return back && *back == bytes ? read[0].unicode() : kNotExact;
-    }
+private:
+    std::array<char16_t, 128> single_{};
+    std::array<std::array<char16_t, 256>, 128> pairs_{};
+    std::bitset<128> built_;
 };
 
-const ExactReadings& exactReadings() {
-    static const ExactReadings readings;
+ExactReadings& exactReadings() {
+    thread_local ExactReadings readings;
     return readings;
 }
 
-// Character by character, for text with bytes to keep.
-QString readKeepingBytes(QByteArrayView bytes) {
-    const ExactReadings& exact = exactReadings();
+// Whether every code under a lead byte that has codes spelled otherwise is the one this program
+// writes. The bytes hold no code that CP932 cannot read.
+bool spelledAsWritten(QByteArrayView bytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    QString out;
-    out.reserve(n);
+    bool suspect = false;
+    for (qsizetype i = 0; i < n; ++i) suspect |= kOtherSpellingLeads[in[i]];
+    if (!suspect) return true;
+    ExactReadings& exact = exactReadings();
+    for (qsizetype i = 0; i < n; i += isSingle(in[i]) ? 1 : 2) {
+        if (kOtherSpellingLeads[in[i]] && i + 1 < n &&
+            exact.pair(in[i], in[i + 1]) == kOtherSpelling)
+            return false;
+    }
+    return true;
+}
+
+// Code by code, for text with bytes to keep.
+QString readKeepingBytes(QByteArrayView bytes) {
+    ExactReadings& exact = exactReadings();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized);  // never more characters than bytes
+    QChar* o = out.data();
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = in[i];
         if (b < 0x80) {
-            out += QChar(b);
+            *o++ = QChar(b);
             ++i;
-        } else if (const char16_t one = exact.single[b - 0x80]; one != kNotExact) {
-            out += QChar(one);
+            continue;
+        }
+        if (const char16_t one = exact.single(b); one != kNotExact) {
+            *o++ = QChar(one);
             ++i;
-        } else if (const char16_t two =
-                       i + 1 < n ? exact.pair[(b - 0x80) << 8 | in[i + 1]] : kNotExact;
-                   two == kOtherSpelling) {
+            continue;
+        }
+        const char16_t two = i + 1 < n && !isSingle(b) ? exact.pair(b, in[i + 1]) : kNotExact;
+        if (two == kOtherSpelling) {
             // Both bytes belong to the character: neither is shown as something it was not.
-            out += keptByteMark(b);
-            out += keptByteMark(in[i + 1]);
+            *o++ = keptByteMark(b);
+            *o++ = keptByteMark(in[i + 1]);
             i += 2;
         } else if (two != kNotExact) {
-            out += QChar(two);
+            *o++ = QChar(two);
             i += 2;
         } else {
-            out += keptByteMark(b);
+            *o++ = keptByteMark(b);
             ++i;
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -90,13 +147,10 @@ QString readKeepingBytes(QByteArrayView bytes) {
 
 QString entryBytesToText(QByteArrayView bytes) {
     if (isAscii(bytes)) return QString::fromLatin1(bytes);
-    // The usual entry is Shift-JIS as this program writes it: one conversion each way shows that
-    // nothing needs keeping.
+    // The usual entry is Shift-JIS as this program writes it: one conversion, and a look at the
+    // few codes that have a second spelling, show that nothing needs keeping.
     QString text = cp932::decode(bytes);
-    if (!text.contains(QChar(0xFFFD))) {
-        const auto back = cp932::encode(text);
-        if (back && *back == bytes) return text;
-    }
+    if (!text.contains(QChar(0xFFFD)) && spelledAsWritten(bytes)) return text;
     return readKeepingBytes(bytes);
 }
 

@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include "common/cp932.h"
 #include "storage/entry_codec.h"
+#include "storage/kept_bytes.h"
 
 using namespace velmora;
 using namespace Qt::StringLiterals;
@@ -175,6 +177,23 @@ private slots:
         const auto again = plainRecord(42, entry, &unencodable);
         QVERIFY2(again, qPrintable(unencodable));
         QCOMPARE(*again, record);
+    }
+
+    // Every byte and every pair of bytes reads as text that gives those bytes back; a code that
+    // reads back as itself is shown as its character, not as marks.
+    void everyCodeComesBackAsItsBytes() {
+        for (int first = 0; first < 256; ++first) {
+            for (int second = -1; second < 256; ++second) {
+                QByteArray bytes(1, char(first));
+                if (second >= 0) bytes += char(second);
+                const QString text = entryBytesToText(bytes);
+                const auto back = textToEntryBytes(text);
+                QVERIFY2(back && *back == bytes, bytes.toHex().constData());
+                const QString plain = cp932::decode(bytes);
+                if (!plain.contains(QChar(0xFFFD)) && cp932::encode(plain) == bytes)
+                    QVERIFY2(text == plain, bytes.toHex().constData());
+            }
+        }
     }
 
     void joiningSkipsTheBreakBeforeTheFirstNonEmptyText() {
