@@ -31,6 +31,13 @@ bool allHex(QByteArrayView bytes, bool upperOnly) {
     return true;
 }
 
+// Whether bytes hold a CR that no LF follows.
+bool hasLoneCrByte(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return true;
+    return false;
+}
+
 // Whether the joined text has a CR that no LF follows; reading turns every line end into CR LF.
 bool hasLoneCr(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -86,6 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VELMORA_FUZZ_CHECK(record.text.size() >= 8);
         VELMORA_FUZZ_CHECK(record.text.left(8) == QString::fromLatin1(passwordField(passNo)));
         VELMORA_FUZZ_CHECK(entryTextOf(record) == record.text.mid(8));
+        // A record as the encipherer lays it out (the field first, CR LF last, no CR alone) is
+        // saved again byte for byte, whatever bytes its text holds.
+        if (plain.startsWith(passwordField(passNo)) && plain.endsWith("\r\n") &&
+            !hasLoneCrByte(plain)) {
+            const auto again = plainRecord(passNo, entryTextOf(record));
+            VELMORA_FUZZ_CHECK(again.has_value() && *again == plain);
+        }
     }
     // The field keeps only the password's last eight digits, and so does the test.
     if (passNo >= 0) {

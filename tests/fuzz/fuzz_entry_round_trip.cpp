@@ -1,18 +1,19 @@
 // Any entry the text box can hold comes back from its file exactly, behind its own password
-// only.
+// only, and passes through the box unchanged.
 //
-// Input: 4 bytes of password, then CP932 bytes. They are decoded into a text and its line breaks
-// are brought into CR LF form, as the entry box hands its text over.
+// Input: 4 bytes of password, then bytes read as an entry's text is (bytes that are not
+// Shift-JIS become kept-byte marks). The text's line breaks are brought into CR LF form, as the
+// entry box hands its text over.
 
 #include <QByteArray>
 #include <QString>
 #include <limits>
 
-#include "common/cp932.h"
 #include "common/diary_state.h"
 #include "common/line_breaks.h"
 #include "fuzz_support.h"
 #include "storage/entry_codec.h"
+#include "storage/kept_bytes.h"
 
 using namespace velmora;
 
@@ -35,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto passNo = input.take<std::int32_t>();
     const auto k = input.take<std::int16_t>();
     const QString text = toCrLf(
-        cp932::decode(QByteArrayView(input.rest(), static_cast<qsizetype>(input.restSize()))));
+        entryBytesToText(QByteArrayView(input.rest(), static_cast<qsizetype>(input.restSize()))));
 
+    // Shown in the box and taken back, the entry is what it was.
+    VELMORA_FUZZ_CHECK(toCrLf(fromCrLf(text)) == text);
+
+    // Whatever was read from bytes saves again: kept bytes never make a save fail.
     const auto record = plainRecord(passNo, text);
-    if (!record) return 0;  // a character CP932 cannot hold; the save refuses it
+    VELMORA_FUZZ_CHECK(record.has_value());
     const QByteArray content = encipher(*record, passNo, tablesSetUpOnce().ENC_TABLE);
     VELMORA_FUZZ_CHECK(content.size() == 2 * record->size());
     VELMORA_FUZZ_CHECK(isUpperHex(content));
