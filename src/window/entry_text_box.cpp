@@ -112,7 +112,12 @@ bool EntryTextBox::viewportEvent(QEvent* event) {
 }
 
 void EntryTextBox::noteChange(int position, int charsRemoved, int charsAdded) {
-    if (settingText_) return;
+    // Undo brings back only what the box held before, screened or loaded: a kept-byte mark that
+    // was deleted must come back with it. An undo is the one change that takes an undo step away.
+    const int undoSteps = document()->availableUndoSteps();
+    const bool undoing = undoSteps < undoStepsSeen_;
+    undoStepsSeen_ = undoSteps;
+    if (settingText_ || undoing) return;
     const int end = position + charsAdded;
     if (editedFrom_ < 0) {
         editedFrom_ = position;

@@ -59,6 +59,7 @@ private:
     // An input method event committed text since commitComposition began.
     bool committedByInputMethod_ = false;
     InputMethodRequests* requests_ = nullptr;
+    int undoStepsSeen_ = 0;
 };
 
 }  // namespace velmora

@@ -258,6 +258,24 @@ private slots:
         QVERIFY(box.toPlainText().isEmpty());
     }
 
+    // A kept-byte mark deleted by mistake comes back with Undo, like any character: the byte it
+    // stands for is not lost. Only typing and pasting refuse marks.
+    void undoBringsADeletedKeptByteBack() {
+        EntryTextBox box;
+        QSignalSpy told(&box, &EntryTextBox::charactersRefused);
+        box.setCrlfText(QStringLiteral("a\u2880b"));
+        box.moveCursor(QTextCursor::End);
+        QTest::keyClick(&box, Qt::Key_Left);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.crlfText(), QStringLiteral("ab"));
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.crlfText(), QStringLiteral("a\u2880b"));
+        box.redo();
+        box.undo();
+        QCOMPARE(box.crlfText(), QStringLiteral("a\u2880b"));
+        QCOMPARE(told.count(), 0);
+    }
+
     void editsFromOutsideAnEventAreFilteredToo() {
         EntryTextBox box;
         QSignalSpy told(&box, &EntryTextBox::charactersRefused);
