@@ -146,7 +146,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QByteArray everyByte;
         for (int b = 0; b < 256; ++b)
-            if (b != '\r') everyByte += char(b);  // a CR alone ends a line by design
+            if (b != '\r') everyByte += char(b);  // a CR alone ends its line
         QTest::newRow("a byte that starts nothing") << QByteArray("a\x80z") << u"a\u2880z"_s;
         QTest::newRow("bytes no code uses")
             << QByteArray("\xFD\xFE\xFF") << u"\u28FD\u28FE\u28FF"_s;
