@@ -112,7 +112,7 @@ bool EntryTextBox::viewportEvent(QEvent* event) {
 }
 
 void EntryTextBox::noteChange(int position, int charsRemoved, int charsAdded) {
-    // Undo brings back only what the box held before, screened or loaded: a kept-byte mark that
+    // Undo brings back only what the box held before, filtered or loaded: a kept-byte mark that
     // was deleted must come back with it. An undo is the one change that takes an undo step away.
     const int undoSteps = document()->availableUndoSteps();
     const bool undoing = undoSteps < undoStepsSeen_;
