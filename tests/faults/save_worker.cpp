@@ -12,7 +12,7 @@
 #include "large_entry.h"
 #include "storage/day_entries.h"
 #include "storage/entry_codec.h"
-#include "support/fake_diary.h"
+#include "support/windowless_diary.h"
 
 using namespace velmora;
 
@@ -24,14 +24,9 @@ int main(int argc, char** argv) {
     // Never outlive the test that kills it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 
-    DiaryState state;
-    setUpTables(state);
-    state.PASS_NO = testing::kLargeEntryPassword;
-    testing::FakeControls controls;
-    testing::FakePlatform platform;
-    DayFiles files(QString::fromLocal8Bit(argv[1]));
-    DayEntries entries(state, controls, platform, files);
-    entries.DATE_TO_FILE();
+    testing::WindowlessDiary diary(QString::fromLocal8Bit(argv[1]));
+    diary.state.PASS_NO = testing::kLargeEntryPassword;
+    auto& [state, controls, platform, files, entries] = diary;
 
     // Bounded, in case nobody comes to kill it.
     const int first = std::atoi(argv[2]);

@@ -5,19 +5,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "common/leading_number.h"
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
 #include "support/day_keys.h"
-#include "support/fake_diary.h"
+#include "support/windowless_diary.h"
 
 using namespace velmora;
-using velmora::testing::FakeControls;
-using velmora::testing::FakePlatform;
 using Outcome = velmora::DayEntries::LoadOutcome;
 
 Q_DECLARE_METATYPE(velmora::DayEntries::LoadOutcome)
@@ -28,24 +24,13 @@ const QString kEntry = QStringLiteral("日記の一行目\r\n二行目ABC");
 constexpr std::int32_t kPassword = 1234;
 
 // A diary in a temporary working directory whose day holds the given file content.
-struct Diary {
+struct Diary : velmora::testing::TemporaryDiary {
     explicit Diary(const QByteArray& content) {
-        QDir(dir.path()).mkdir("data");
         QFile file(path());
         if (file.open(QIODevice::WriteOnly)) file.write(content);
-        setUpTables(state);
-        controls.text2 = digitsOf(kPassword);  // the password box already holds the password
-        state.PASS_NO = kPassword;
-        entries.DATE_TO_FILE();
+        givePassword(kPassword);  // the password box already holds the password
     }
-    QString path() const { return dir.filePath("data/000513.dia"); }
-
-    QTemporaryDir dir;
-    DiaryState state;
-    FakeControls controls;
-    FakePlatform platform;
-    DayFiles files{dir.path()};
-    DayEntries entries{state, controls, platform, files};
+    QString path() const { return dataPath(); }
 };
 
 QByteArray contentOf(const QString& text, std::int32_t passNo) {

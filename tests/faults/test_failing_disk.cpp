@@ -11,17 +11,17 @@
 #include <QTest>
 #include <optional>
 
-#include "common/leading_number.h"
 #include "mount_faults.h"
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
-#include "support/fake_diary.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
+#include "support/windowless_diary.h"
 
 using namespace velmora;
-using velmora::testing::FakeControls;
 using velmora::testing::FakePlatform;
+using velmora::testing::readFile;
 namespace mounts = velmora::testing::mounts;
 
 namespace {
@@ -31,25 +31,12 @@ enum class Fault { FileSizeLimit, FullDisk, ReadOnlyFolder };
 const QString kOldEntry = QStringLiteral("昨日の日記。\r\n二行目");
 constexpr std::int32_t kPassword = 1234;
 
-// A diary in a temporary working directory, driven without a window.
-struct Diary {
-    explicit Diary(const QString& workingDirectory) : files(workingDirectory) {
-        setUpTables(state);
-        state.PASS_NO = kPassword;
-        controls.text2 = digitsOf(kPassword);
-        entries.DATE_TO_FILE();
+// A diary in a working directory, driven without a window.
+struct Diary : velmora::testing::WindowlessDiary {
+    explicit Diary(const QString& workingDirectory) : WindowlessDiary(workingDirectory) {
+        givePassword(kPassword);
     }
-    DiaryState state;
-    FakeControls controls;
-    FakePlatform platform;
-    DayFiles files;
-    DayEntries entries{state, controls, platform, files};
 };
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The entry a fresh start would show for the day.
 QString entryShownAtNextStart(const QString& workingDirectory) {

@@ -10,16 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/leading_number.h"
 #include "large_entry.h"
 #include "storage/day_entries.h"
 #include "storage/entry_codec.h"
 #include "support/day_keys.h"
-#include "support/fake_diary.h"
+#include "support/windowless_diary.h"
 
 using namespace velmora;
-using velmora::testing::FakeControls;
-using velmora::testing::FakePlatform;
 
 namespace {
 
@@ -37,15 +34,9 @@ int lastSaveReported(const QByteArray& output) {
 // The save whose entry the day's file holds, -1 when there is no file; fails the test when the
 // file is not a whole entry.
 int generationInFile(const QString& workingDirectory) {
-    DiaryState state;
-    setUpTables(state);
-    FakeControls controls;
-    FakePlatform platform;
-    controls.text2 = digitsOf(velmora::testing::kLargeEntryPassword);
-    state.PASS_NO = velmora::testing::kLargeEntryPassword;
-    DayFiles files(workingDirectory);
-    DayEntries entries(state, controls, platform, files);
-    entries.DATE_TO_FILE();
+    velmora::testing::WindowlessDiary diary(workingDirectory);
+    diary.givePassword(velmora::testing::kLargeEntryPassword);
+    auto& [state, controls, platform, files, entries] = diary;
 
     const auto keys = velmora::testing::dayKeysIn(workingDirectory);
     const auto outcome = entries.DATA_LOAD();

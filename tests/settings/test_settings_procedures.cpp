@@ -7,11 +7,13 @@
 #include "common/diary_state.h"
 #include "settings/settings_procedures.h"
 #include "support/fake_diary.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 
 using namespace velmora;
 using velmora::testing::FakeControls;
 using velmora::testing::FakePlatform;
+using velmora::testing::readFile;
 
 namespace {
 
@@ -26,12 +28,6 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
 }
 
 struct Diary {

@@ -8,35 +8,22 @@
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
-#include "support/fake_diary.h"
+#include "support/file_contents.h"
+#include "support/windowless_diary.h"
 
 using namespace velmora;
-using velmora::testing::FakeControls;
-using velmora::testing::FakePlatform;
 
 namespace {
 
 // One diary in a temporary working directory, driven without a window.
-struct Diary {
-    QTemporaryDir dir;
-    DiaryState state;
-    FakeControls controls;
-    FakePlatform platform;
-    DayFiles files{dir.path()};
-    DayEntries entries{state, controls, platform, files};
-
-    explicit Diary(QDate day = {2000, 5, 13}) {
-        QDir(dir.path()).mkdir("data");
-        setUpTables(state);
-        controls.monthView1Value = day;
+struct Diary : velmora::testing::TemporaryDiary {
+    explicit Diary(QDate day = {2000, 5, 13}) : TemporaryDiary(day) {
         // What the password box's change handler does in the window.
         controls.onText2Change = [this](const QString& t) { state.PASS_NO = passwordNumber(t); };
-        entries.DATE_TO_FILE();
     }
-    QString path(const QString& name = "000513.dia") const { return dir.path() + "/data/" + name; }
+    QString path(const QString& name = "000513.dia") const { return dataPath(name); }
     QByteArray fileBytes(const QString& name = "000513.dia") const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return velmora::testing::readFile(path(name));
     }
     void writeEntry(const QString& text, qint32 pass, const QString& name = "000513.dia") {
         QFile f(path(name));

@@ -8,20 +8,18 @@
 #include <QTest>
 
 #include "storage/day_files.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 
 using namespace velmora;
 using velmora::testing::FileSizeLimit;
+using velmora::testing::readFile;
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 }  // namespace
 
