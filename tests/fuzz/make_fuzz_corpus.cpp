@@ -78,6 +78,13 @@ int main(int argc, char** argv) {
         writeSeed(root, "fuzz_entry_file", "not-hex", pw + sample.left(10) + "G" + sample.mid(11));
     ok &= writeSeed(root, "fuzz_entry_file", "spaced", pw + "0 A\t1\n" + sample);
     ok &= writeSeed(root, "fuzz_entry_file", "empty", pw);
+    // Bytes that are not Shift-JIS as this program writes it: Latin-1, a byte no code uses, an
+    // NEC-selected code and half a character.
+    const QByteArray foreign("caf\xE9 \x80\xED\x40\x93");
+    ok &= writeSeed(root, "fuzz_entry_file", "foreign-bytes",
+                    pw + encipher(passwordField(1234) + foreign + "\r\n", 1234, state.ENC_TABLE));
+    ok &= writeSeed(root, "fuzz_entry_round_trip", "foreign-bytes",
+                    pw + bytesOf(std::int16_t(1)) + foreign);
 
     ok &= writeSeed(root, "fuzz_settings", "written", formatSettings(9, 9000, 6500));
     ok &= writeSeed(root, "fuzz_settings", "fractional", formatSettings(100, 12345.5f, 7000.25f));
