@@ -182,16 +182,16 @@ QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable
 }
 
 bool holdsOnlyEntryFileCharacters(QByteArrayView content) {
-    // Comparisons only and no early exit, so that the compiler can widen the loop: every load
-    // runs this over the whole content.
-    bool only = true;
-    for (char ch : content) {
-        const auto c = static_cast<unsigned char>(ch);
-        const auto lower = static_cast<unsigned char>(c | 0x20);
-        only &= (c >= '0' && c <= '9') | (lower >= 'a' && lower <= 'f') | (c == ' ') | (c == '\t') |
-                (c == '\r') | (c == '\n');
-    }
-    return only;
+    // One lookup per byte and no branch: every load runs this over the whole content.
+    static constexpr auto foreign = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[c] = kNibbles[c] < 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+        return t;
+    }();
+    std::uint8_t seen = 0;
+    for (char c : content) seen |= foreign[static_cast<unsigned char>(c)];
+    return seen == 0;
 }
 
 JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes) {
