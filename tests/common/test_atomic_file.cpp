@@ -13,8 +13,10 @@
 
 #include "common/atomic_file.h"
 #include "common/atomic_write_calls.h"
+#include "support/file_contents.h"
 
 using namespace velmora;
+using velmora::testing::readFile;
 
 namespace {
 
@@ -25,10 +27,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 unsigned modeOf(const QString& path) {
     struct stat st {};

@@ -14,11 +14,10 @@
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
-#include "support/fake_diary.h"
 #include "support/hostile_file_kinds.h"
+#include "support/windowless_diary.h"
 
 using namespace velmora;
-using velmora::testing::FakeControls;
 using velmora::testing::FakePlatform;
 using velmora::testing::HostileKind;
 
@@ -27,18 +26,7 @@ namespace {
 // A case that would wait for ever is ended by the alarm instead, as a failure.
 constexpr unsigned kWatchdogSeconds = 60;
 
-struct Diary {
-    Diary() {
-        QDir(dir.path()).mkdir(QStringLiteral("data"));
-        setUpTables(state);
-        entries.DATE_TO_FILE();
-    }
-    QTemporaryDir dir;
-    DiaryState state;
-    FakeControls controls;
-    FakePlatform platform;
-    DayFiles files{dir.path()};
-    DayEntries entries{state, controls, platform, files};
+struct Diary : velmora::testing::TemporaryDiary {
     SettingsProcedures settings{state, controls, platform, dir.path()};
 };
 
