@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -34,19 +33,6 @@ namespace {
 constexpr double kTarget = 1.5;
 // Linear work gives 1; a path that is quadratic in the entry's size or line count gives 2.
 constexpr double kGrowthTarget = 1.2;
-
-// Where a day of the calendar's shown month is drawn.
-QPoint cellCentre(MonthView* calendar, QDate day) {
-    auto* cells = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-    QAbstractItemModel* model = cells->model();
-    for (int row = 1; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            // Mid-month days appear once on a page.
-            if (model->data(index).toInt() == day.day()) return cells->visualRect(index).center();
-        }
-    return {};
-}
 
 // Lets every window paint what the last measurement left to paint. A window's repaint waits for
 // its platform's update timer, so one plain pass of the event loop can leave the floor box's
@@ -75,8 +61,12 @@ Timings measure(qsizetype entryBytes, int repetitions) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) std::exit(2);
     auto* calendar = form.findChild<MonthView*>(QStringLiteral("MonthView1"));
-    auto* cells = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-    const QPoint at[2] = {cellCentre(calendar, days[0]), cellCentre(calendar, days[1])};
+    const QPoint centres[2] = {calendar->cellRect(days[0]).center(),
+                               calendar->cellRect(days[1]).center()};
+    QWidget* cells = calendar->childAt(centres[0]);
+    if (!cells) std::exit(2);
+    const QPoint at[2] = {cells->mapFrom(calendar, centres[0]),
+                          cells->mapFrom(calendar, centres[1])};
 
     // The floor: the same kind of box, as large as Text1, in a window of its own.
     QPlainTextEdit floorBox;
@@ -91,7 +81,7 @@ Timings measure(qsizetype entryBytes, int repetitions) {
     for (int r = 0; r < repetitions; ++r) {
         const int to = (r + 1) % 2;  // today is on screen first
         dayChanges.push_back(
-            secondsOf([&] { QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at[to]); }));
+            secondsOf([&] { QTest::mouseClick(cells, Qt::LeftButton, {}, at[to]); }));
         if (calendar->selectedDate() != days[to]) std::exit(2);
         settle();
 

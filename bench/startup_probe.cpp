@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableView>
 #include <QTest>
 #include <cstdio>
 #include <memory>
@@ -56,16 +55,9 @@ std::unique_ptr<QWidget> bareWindow() {
 // A mouse click on a day of the calendar's shown month.
 void clickDay(Form1& form, QDate day) {
     auto* calendar = form.findChild<MonthView*>(QStringLiteral("MonthView1"));
-    auto* cells = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-    QAbstractItemModel* model = cells->model();
-    for (int row = 1; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            if (model->data(index).toInt() != day.day()) continue;
-            QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
-                              cells->visualRect(index).center());
-            return;
-        }
+    const QPoint at = calendar->cellRect(day).center();
+    if (QWidget* cells = calendar->childAt(at))
+        QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(calendar, at));
 }
 
 // Ends the process at once, after printing its peak resident memory. The peak is read here,

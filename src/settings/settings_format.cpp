@@ -7,15 +7,16 @@
 #include <system_error>
 
 #include "common/leading_number.h"
+#include "common/window_minimum.h"
 
 namespace velmora {
 
 namespace {
 
-// The window's minimum outer size. Only ever written in place of a size that is not a finite
-// number: "inf" or "nan" in the file would be read back as no size at all.
-constexpr float kFallbackOuterWidth = 9000;
-constexpr float kFallbackOuterHeight = 6500;
+// Written in place of a size that is not a finite number: "inf" or "nan" in the file would be
+// read back as no size at all.
+constexpr float kFallbackOuterWidth = layout::kMinOuterWidth;
+constexpr float kFallbackOuterHeight = layout::kMinOuterHeight;
 
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }

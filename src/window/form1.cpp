@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSessionManager>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -93,6 +91,7 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
     notice_ = new RefusalNotice(
         [this](const QString& text, const QString& title) { platform_.messageBox(text, title); },
         this);
+    connect(&placement_, &WindowPlacement::frameKnown, this, &Form1::adoptFrame);
     createControls();
     fitCaptions();
     updateMinimumSize();
@@ -427,13 +426,8 @@ void Form1::markShownPage() {
     // Only the page on screen is marked, from the files' names: a diary of decades holds tens of
     // thousands of days, and listing them all would slow every start. Turning the page marks the
     // next one, so a file copied in meanwhile shows too.
-    const QDate first(MonthView1->yearShown(), MonthView1->monthShown(), 1);
-    // A page shows six weeks, starting with the week that holds the 1st (one more week before
-    // it when the 1st is the first day of the week).
-    int lead = (first.dayOfWeek() - MonthView1->firstDayOfWeek() + 7) % 7;
-    if (lead == 0) lead = 7;
-    const QDate start = first.addDays(-lead);
-    for (int i = 0; i < 42; ++i) {
+    const QDate start = MonthView1->firstDayShown();
+    for (int i = 0; i < MonthView::kDaysShown; ++i) {
         const QDate day = start.addDays(i);
         if (day < MonthView::kFirstDay || day > MonthView::kLastDay) continue;
         MonthView1->setHasEntry(day, files_.exists(DayEntries::entryFileOf(day)));
@@ -482,18 +476,6 @@ void Form1::Text3_LostFocus() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && !frameAdopted_) {
-        switch (event->type()) {
-            case QEvent::Expose:
-            case QEvent::Move:
-            case QEvent::Resize:
-                adoptFrame();
-                break;
-            default:
-                break;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     if (watched == Text3 && event->type() == QEvent::FocusOut) {
         // A context menu or another application taking the focus for a while is no leaving of
         // the box: the focus comes back to it.
@@ -506,31 +488,18 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Size ----
 
-QSize Form1::frameExtent() const {
-    // Before the window manager has framed the window (before it is first shown, or on a
-    // platform without frames) the outer size is the inner size. QWidget::frameGeometry() can
-    // keep the frame it saw before the window was framed; the platform window asks anew.
-    const QWindow* window = windowHandle();
-    if (!window || !isVisible()) return {0, 0};
-    const QMargins frame = window->frameMargins();
-    // While the window manager is still framing the window, the platform can measure the
-    // margins against a frame that is not laid out yet, and they come out negative.
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return {0, 0};
-    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
-}
-
 QSize Form1::availableOuterPixels() const {
     const QScreen* s = screen();
     return s ? s->availableGeometry().size() : QSize(1 << 16, 1 << 16);
 }
 
 double Form1::Form1_outerWidth() const {
-    return static_cast<double>(width() + frameExtent().width()) * layout::kTwipsPerPixel;
+    return static_cast<double>(width() + placement_.frameExtent().width()) * layout::kTwipsPerPixel;
 }
 
 double Form1::Form1_outerHeight() const {
-    return static_cast<double>(height() + frameExtent().height()) * layout::kTwipsPerPixel;
+    return static_cast<double>(height() + placement_.frameExtent().height()) *
+           layout::kTwipsPerPixel;
 }
 
 namespace {
@@ -549,14 +518,14 @@ int outerPixels(double twips, int minimumTwips, int availablePixels) {
 void Form1::Form1_setOuterWidth(double twips) {
     if (std::isnan(twips)) return;
     const int outer = outerPixels(twips, layout::kMinOuterWidth, availableOuterPixels().width());
-    resize(outer - frameExtent().width(), height());
+    resize(outer - placement_.frameExtent().width(), height());
     Form_Resize();
 }
 
 void Form1::Form1_setOuterHeight(double twips) {
     if (std::isnan(twips)) return;
     const int outer = outerPixels(twips, layout::kMinOuterHeight, availableOuterPixels().height());
-    resize(width(), outer - frameExtent().height());
+    resize(width(), outer - placement_.frameExtent().height());
     Form_Resize();
 }
 
@@ -586,110 +555,26 @@ void Form1::layOutText1() {
 
 void Form1::updateMinimumSize() {
     // Lets the window manager stop a drag at the minimum instead of the window snapping back.
-    const QSize frame = frameExtent();
+    const QSize frame = placement_.frameExtent();
     setMinimumSize(outerPixels(0, layout::kMinOuterWidth, 0) - frame.width(),
                    outerPixels(0, layout::kMinOuterHeight, 0) - frame.height());
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    adoptFrame();
     Form_Resize();
 }
 
-void Form1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    // The frame becomes known while the platform window is mapped and exposed; those events go
-    // to the platform window, not to this widget.
-    if (QWindow* window = windowHandle()) window->installEventFilter(this);
-    centreOnScreen();
-}
-
-bool Form1::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Show:
-        case QEvent::WindowActivate:
-        case QEvent::UpdateRequest:
-            adoptFrame();
-            if (frameAdopted_) checkCentred();
-            break;
-        default:
-            break;
-    }
-    return handled;
-}
-
-void Form1::adoptFrame() {
+void Form1::adoptFrame(QSize frame) {
     // The outer size was set before the frame was known, as if the frame were nothing. Once the
     // window manager has framed the window, the frame is taken out of the inner size, so that
     // the outer size is the one asked for and does not grow by a frame at every start.
-    if (frameAdopted_ || !isVisible() || !windowHandle() || !windowHandle()->isExposed()) return;
-    const QSize frame = frameExtent();
-    if (frame.isNull() || frame.width() >= width() || frame.height() >= height()) return;
-    frameAdopted_ = true;
     updateMinimumSize();
     if (windowState() == Qt::WindowNoState) {
         resize(width() - frame.width(), height() - frame.height());
-        centreOnScreen();
+        placement_.centreOnScreen();
     }
     Form_Resize();
-}
-
-void Form1::centreOnScreen() {
-    const QScreen* s = screen();
-    if (!s) return;
-    const QRect area = s->availableGeometry();
-    const QSize outer = size() + frameExtent();
-    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2,
-                              area.y() + (area.height() - outer.height()) / 2);
-    // QWidget::move() places the frame by the frame it saw last, which may be from before the
-    // window was framed; the platform window is placed by the frame it has now.
-    if (QWindow* window = windowHandle(); window && isVisible()) {
-        placeFrameAt(frameTopLeft);
-        centredFrameAt_ = frameTopLeft;
-        centringClock_.start();
-        // Checked again when the window manager reports the move, and in any case a moment later.
-        QTimer::singleShot(250, this, &Form1::checkCentred);
-    } else {
-        move(frameTopLeft);
-    }
-}
-
-void Form1::placeFrameAt(QPoint frameTopLeft) {
-    QWindow* window = windowHandle();
-    // Once the frame is known, the inner corner is placed, by the frame's own margins: a frame
-    // position is passed on to the window manager as it stands while the platform still counts
-    // the frame as unknown, and the window manager may then take it for the inner corner's and
-    // keep the window there however often it is asked again.
-    if (frameExtent().isNull()) {
-        window->setFramePosition(frameTopLeft);
-    } else {
-        const QMargins frame = window->frameMargins();
-        window->setPosition(frameTopLeft + QPoint(frame.left(), frame.top()));
-    }
-}
-
-void Form1::checkCentred() {
-    // A window manager still busy framing the window can take the frame position as the inner
-    // corner's, leaving the frame a title bar too high, and it may do so after a first report
-    // that looked right. For a short while after centring, the frame is sent back to the centre
-    // whenever it is seen elsewhere, a few times at most.
-    QWindow* window = windowHandle();
-    if (!centredFrameAt_ || !window) return;
-    if (centringClock_.elapsed() > 1500 || centringRetries_ >= 5) {
-        centredFrameAt_.reset();
-        return;
-    }
-    if (!frameExtent().isNull() &&
-        (window->framePosition() - *centredFrameAt_).manhattanLength() > 2) {
-        ++centringRetries_;
-        placeFrameAt(*centredFrameAt_);
-    }
-    QTimer::singleShot(250, this, &Form1::checkCentred);
 }
 
 // ---- The controls as the procedures see them ----

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <QDate>
 #include <QString>
@@ -16,6 +14,7 @@
 #include "storage/day_entries.h"
 #include "storage/day_files.h"
 #include "window/single_instance.h"
+#include "window/window_placement.h"
 
 class QLabel;
 class QLineEdit;
@@ -92,10 +91,8 @@ public:
     void Form1_setOuterHeight(double twips) override;
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -118,11 +115,7 @@ private:
     void endRun();
     void layOutText1();
     void updateMinimumSize();
-    void adoptFrame();
-    void centreOnScreen();
-    void placeFrameAt(QPoint frameTopLeft);
-    void checkCentred();
-    QSize frameExtent() const;
+    void adoptFrame(QSize frame);
     QSize availableOuterPixels() const;
     template <typename Work>
     void whileBusy(Work&& work);
@@ -165,15 +158,9 @@ private:
     bool unloading_ = false;
     bool closeDeferred_ = false;
     bool terminationDeferred_ = false;
-    bool shownOnce_ = false;
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.
-    bool frameAdopted_ = false;
-    // Where the frame was last sent to be centred, until it is seen there; the window manager
-    // may place the first move by the window's inner corner while it is still framing it.
-    std::optional<QPoint> centredFrameAt_;
-    int centringRetries_ = 0;
-    QElapsedTimer centringClock_;
+    WindowPlacement placement_{*this};
 };
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QRect>
 
+#include "common/window_minimum.h"
+
 // Where the window's controls stand and which fonts they use, in twips as the window was drawn:
 // 1/1440 inch, 15 twips to a device-independent pixel.
 namespace velmora::layout {
@@ -28,9 +30,6 @@ inline constexpr TwipRect kText1{2280, 120, 6495, 5895};
 inline constexpr int kInnerWidth = 8880;
 inline constexpr int kInnerHeight = 6090;
 
-// The smallest outer size, frame and title bar included, that the window keeps.
-inline constexpr int kMinOuterWidth = 9000;
-inline constexpr int kMinOuterHeight = 6500;
 // Text1 follows the window: its size is the outer size less these.
 inline constexpr int kText1WidthAllowance = 2500;
 inline constexpr int kText1HeightAllowance = 600;

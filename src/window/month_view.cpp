@@ -32,10 +32,11 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     setDateRange(kFirstDay, kLastDay);
 
-    if (auto* cells = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+    cells_ = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (cells_) {
         auto* style = new CompactCellStyle;
-        style->setParent(cells);
-        cells->setStyle(style);
+        style->setParent(cells_);
+        cells_->setStyle(style);
     }
 
     // QCalendarWidget raises clicked only for a mouse release on a valid date; keys and the
@@ -58,8 +59,7 @@ void MonthView::setToday(QDate today) {
 
 void MonthView::setHasEntry(QDate day, bool hasEntry) {
     if (!day.isValid() || daysWithEntries_.contains(day) == hasEntry) return;
-    // Made once and shared: a full diary marks 36,525 days at startup, and building a format
-    // for each took as long as the calendar's own bookkeeping.
+    // Made once and shared by every marked day, instead of a format built for each.
     static const QTextCharFormat bold = [] {
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
@@ -71,6 +71,25 @@ void MonthView::setHasEntry(QDate day, bool hasEntry) {
     else
         daysWithEntries_.remove(day);
     setDateTextFormat(day, hasEntry ? bold : plain);
+}
+
+QDate MonthView::firstDayShown() const {
+    const QDate first(yearShown(), monthShown(), 1);
+    int lead = (first.dayOfWeek() - firstDayOfWeek() + 7) % 7;
+    if (lead == 0) lead = 7;
+    return first.addDays(-lead);
+}
+
+QRect MonthView::cellRect(QDate day) const {
+    if (!cells_ || !day.isValid()) return {};
+    const qint64 offset = firstDayShown().daysTo(day);
+    if (offset < 0 || offset >= kDaysShown) return {};
+    // The model's first row holds the day names.
+    const QModelIndex index =
+        cells_->model()->index(1 + static_cast<int>(offset / 7), static_cast<int>(offset % 7));
+    if (cells_->model()->data(index).toInt() != day.day()) return {};
+    const QRect inView = cells_->visualRect(index);
+    return {cells_->viewport()->mapTo(this, inView.topLeft()), inView.size()};
 }
 
 void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {

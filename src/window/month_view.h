@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QSet>
 
+class QTableView;
+
 namespace velmora {
 
 // The month calendar MonthView1. Its selected date is the diary's Value. Only a mouse click on
@@ -32,6 +34,15 @@ public:
     void setHasEntry(QDate day, bool hasEntry);
     bool hasEntry(QDate day) const { return daysWithEntries_.contains(day); }
 
+    static constexpr int kDaysShown = 42;  // six weeks
+
+    // The first of the days the page shown holds: the page starts with the week that holds the
+    // 1st, or with the week before when the 1st falls on the first day of the week.
+    QDate firstDayShown() const;
+    // Where a day is drawn on the page shown, in this widget's coordinates; an empty rectangle
+    // when the page does not show it.
+    QRect cellRect(QDate day) const;
+
 signals:
     void dateClicked(QDate date);
 
@@ -40,6 +51,7 @@ protected:
 
 private:
     QDate today_;
+    QTableView* cells_ = nullptr;
     QSet<QDate> daysWithEntries_;
 };
 

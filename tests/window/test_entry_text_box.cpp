@@ -338,12 +338,14 @@ private slots:
         };
         // The press takes the focus and commits; the calendar takes the date at the release,
         // which a message opened in between would swallow.
-        const QRect cell = diary.cellOf(QDate(2000, 5, 14));
-        QWidget* cells = diary.calendarCells()->viewport();
-        QTest::mousePress(cells, Qt::LeftButton, {}, cell.center());
+        const QPoint centre = diary.calendar()->cellRect(QDate(2000, 5, 14)).center();
+        QWidget* cells = diary.calendar()->childAt(centre);
+        QVERIFY(cells);
+        const QPoint at = cells->mapFrom(diary.calendar(), centre);
+        QTest::mousePress(cells, Qt::LeftButton, {}, at);
         QTest::qWait(50);
         QCOMPARE(diary.platform.count("message"), 0);
-        QTest::mouseRelease(cells, Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(cells, Qt::LeftButton, {}, at);
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("雨"));
         QCOMPARE(diary.calendar()->selectedDate(), QDate(2000, 5, 14));
         QTRY_COMPARE(diary.platform.count("message"), 1);

@@ -202,7 +202,7 @@ private slots:
         QVERIFY(diary.startShown());
         auto* text1 = diary.control<EntryTextBox>("Text1");
         type(text1, "stays with the 13th");
-        QTableView* cells = diary.calendarCells();
+        QWidget* cells = diary.calendarCells();
         cells->setFocus();
         QTest::keyClick(cells, Qt::Key_Right);
         QTest::keyClick(cells, Qt::Key_Down);
@@ -261,9 +261,9 @@ private slots:
         QVERIFY(diary.startShown());
         QCOMPARE(diary.calendar()->today(), kToday);
         diary.clickDate(kNextDay);  // today is framed also when another day is selected
-        const QImage page = diary.calendarCells()->viewport()->grab().toImage();
+        const QImage page = diary.calendar()->grab().toImage();
         auto framed = [&](QDate day) {
-            const QRect cell = diary.cellOf(day);
+            const QRect cell = diary.calendar()->cellRect(day);
             return page.pixelColor(cell.left(), cell.center().y()) == QColor(255, 0, 0);
         };
         QVERIFY(framed(kToday));

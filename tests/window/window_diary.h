@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -16,33 +14,14 @@
 
 namespace velmora::testing {
 
-inline QTableView* cellsOf(MonthView* calendar) {
-    return calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-}
-
-// Where a day of the shown month is drawn. A day number can appear twice on a page (the tails
-// of the months before and after); days up to 14 are the first match, later days the last.
-inline QRect cellOf(MonthView* calendar, QDate day) {
-    QTableView* cells = cellsOf(calendar);
-    QAbstractItemModel* model = cells->model();
-    QModelIndex found;
-    for (int row = 1; row < model->rowCount(); ++row) {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            if (model->data(index).toInt() != day.day()) continue;
-            if (day.day() <= 14 && found.isValid()) continue;
-            found = index;
-        }
-    }
-    return found.isValid() ? cells->visualRect(found) : QRect();
-}
-
 // A mouse click on a day, after paging the calendar to its month as a user would.
 inline void clickDate(MonthView* calendar, QDate day) {
     calendar->setCurrentPage(day.year(), day.month());
-    const QRect cell = cellOf(calendar, day);
-    QVERIFY2(cell.isValid(), "the day is not on the calendar's page");
-    QTest::mouseClick(cellsOf(calendar)->viewport(), Qt::LeftButton, {}, cell.center());
+    const QPoint at = calendar->cellRect(day).center();
+    QVERIFY2(!calendar->cellRect(day).isEmpty(), "the day is not on the calendar's page");
+    QWidget* cells = calendar->childAt(at);
+    QVERIFY(cells);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(calendar, at));
 }
 
 // Types text into a widget key by key, as a keyboard would: "\n" is the Enter key, and
@@ -132,8 +111,8 @@ struct WindowDiary {
 
     MonthView* calendar() const { return control<MonthView>("MonthView1"); }
 
-    QTableView* calendarCells() const { return cellsOf(calendar()); }
-    QRect cellOf(QDate day) const { return testing::cellOf(calendar(), day); }
+    // The calendar's day grid, which takes the keys and the focus for it.
+    QWidget* calendarCells() const { return calendar()->focusProxy(); }
     void clickDate(QDate day) const { testing::clickDate(calendar(), day); }
 };
 
