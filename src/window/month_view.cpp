@@ -31,6 +31,9 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     setDateRange(kFirstDay, kLastDay);
+    // Typing on the grid would open an inline date editor over it, whose Enter moves the
+    // selection to another month without anything saved or loaded.
+    setDateEditEnabled(false);
 
     cells_ = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
     if (cells_) {

@@ -10,7 +10,8 @@ namespace velmora {
 
 // The month calendar MonthView1. Its selected date is the diary's Value. Only a mouse click on
 // a date raises dateClicked; moving the selection with the keys or paging to another month
-// raises nothing, so the day on screen stays the one its entry belongs to.
+// raises nothing, so the day on screen stays the one its entry belongs to. Typing on it edits
+// no date.
 class MonthView final : public QCalendarWidget {
     Q_OBJECT
 public:

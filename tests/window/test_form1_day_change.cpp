@@ -224,6 +224,22 @@ private slots:
         QCOMPARE(diary.form->state().DATA_FILE, QStringLiteral("DATA\\000525.dia"));
     }
 
+    void typingOnTheCalendarOpensNoDateEditor() {
+        WindowDiary diary(kToday);
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        QWidget* cells = diary.calendarCells();
+        cells->setFocus();
+        const QList<QWidget*> before = diary.calendar()->findChildren<QWidget*>();
+        QTest::keyClicks(cells, "1999");
+        for (QWidget* child : diary.calendar()->findChildren<QWidget*>())
+            QVERIFY2(before.contains(child) || !child->isVisible(),
+                     qPrintable(child->metaObject()->className()));
+        QTest::keyClick(cells, Qt::Key_Return);
+        QCOMPARE(diary.calendar()->selectedDate(), kToday);
+        QCOMPARE(diary.control<QLabel>("Label6")->text(), QStringLiteral("2000/05/13"));
+    }
+
     void boldDaysFollowTheEntryFiles() {
         WindowDiary diary(kToday);
         diary.makeDataFolder();
