@@ -17,7 +17,7 @@ if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
     echo "run-all.sh: $build is not a Release build; use another BUILD_DIR" >&2
     exit 2
 fi
-cmake --build "$build" --target bench_day_change bench_startup bench_startup_probe \
+cmake --build "$build" --target bench_day_change bench_long_line bench_startup bench_startup_probe \
     $(grep -q '^benchmark_DIR:PATH=/' "$build/CMakeCache.txt" && echo bench_codec) \
     -- -j"$(nproc)" >/dev/null
 
@@ -40,6 +40,7 @@ else
     echo "== codec throughput: not built (Google Benchmark is missing)"
 fi
 run "day change" "$build/bench/bench_day_change"
+run "long lines" "$build/bench/bench_long_line"
 run "startup, scale and memory" "$build/bench/bench_startup"
 
 echo

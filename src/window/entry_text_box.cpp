@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,6 +11,7 @@
 
 #include "common/line_breaks.h"
 #include "window/cp932_input_filter.h"
+#include "window/unbreakable_run.h"
 
 namespace velmora {
 
@@ -39,6 +41,7 @@ EntryTextBox::EntryTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChange, this, &EntryTextBox::noteChange);
+    connect(document(), &QTextDocument::contentsChange, this, &EntryTextBox::followUnbreakableRuns);
 }
 
 QString EntryTextBox::crlfText() {
@@ -56,7 +59,37 @@ void EntryTextBox::setCrlfText(const QString& crlfText) {
     }
     editedFrom_ = editedTo_ = -1;
     QScopedValueRollback guard(settingText_, true);
+    // Each day starts with words wrapped whole, unless its entry holds a run that no word is.
+    // The wrap mode changes while the box holds the text that is fast to lay out either way.
+    const bool wrapAnywhere = hasUnbreakableRun(crlfText);
+    if (wrapAnywhere) setWordWrapMode(QTextOption::WrapAnywhere);
     setPlainText(fromCrLf(crlfText));
+    if (!wrapAnywhere) setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void EntryTextBox::insertFromMimeData(const QMimeData* source) {
+    // Decided before the text is in: laying it out once the old way could take minutes.
+    if (source->hasText()) wrapAnywhereFor(source->text());
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void EntryTextBox::wrapAnywhereFor(QStringView text) {
+    if (wordWrapMode() != QTextOption::WrapAnywhere && hasUnbreakableRun(text))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+void EntryTextBox::followUnbreakableRuns(int position, int charsRemoved, int charsAdded) {
+    Q_UNUSED(charsRemoved);
+    if (settingText_ || wordWrapMode() == QTextOption::WrapAnywhere) return;
+    // Typing or joining two runs makes a long one: it holds the edit, so a window of the
+    // longest word on either side of the edit finds it while it is still short to lay out.
+    const int last = document()->characterCount() - 1;
+    QTextCursor around(document());
+    around.setPosition(std::clamp(position - static_cast<int>(kLongestWrappedWord), 0, last));
+    around.setPosition(
+        std::clamp(position + charsAdded + static_cast<int>(kLongestWrappedWord), 0, last),
+        QTextCursor::KeepAnchor);
+    wrapAnywhereFor(around.selectedText());
 }
 
 void EntryTextBox::commitComposition() {

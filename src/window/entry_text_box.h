@@ -43,11 +43,14 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void noteChange(int position, int charsRemoved, int charsAdded);
     void filterEdits();
     InputMethodRequests& inputMethod() const;
+    void wrapAnywhereFor(QStringView text);
+    void followUnbreakableRuns(int position, int charsRemoved, int charsAdded);
 
     bool settingText_ = false;
     bool filterQueued_ = false;

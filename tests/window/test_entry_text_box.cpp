@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <utility>
 
 #include "window/entry_text_box.h"
@@ -79,6 +82,19 @@ EntryTextBox* focusedEntry(WindowDiary& diary) {
     auto* text1 = diary.control<EntryTextBox>("Text1");
     text1->setFocus();
     return text1;
+}
+
+// Lays out the box's first line as a paint would, and gives its wrapped lines as text.
+QStringList wrappedLines(EntryTextBox& box) {
+    const QTextBlock block = box.document()->firstBlock();
+    box.document()->documentLayout()->blockBoundingRect(block);
+    QStringList lines;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        lines << block.text().mid(line.textStart(), line.textLength());
+    }
+    return lines;
 }
 
 const QString kGrinning = QStringLiteral("\U0001F600");
@@ -338,10 +354,8 @@ private slots:
         };
         // The press takes the focus and commits; the calendar takes the date at the release,
         // which a message opened in between would swallow.
-        const QPoint centre = diary.calendar()->cellRect(QDate(2000, 5, 14)).center();
-        QWidget* cells = diary.calendar()->childAt(centre);
+        const auto [cells, at] = diary.cellSpot(QDate(2000, 5, 14));
         QVERIFY(cells);
-        const QPoint at = cells->mapFrom(diary.calendar(), centre);
         QTest::mousePress(cells, Qt::LeftButton, {}, at);
         QTest::qWait(50);
         QCOMPARE(diary.platform.count("message"), 0);
@@ -350,6 +364,74 @@ private slots:
         QCOMPARE(diary.calendar()->selectedDate(), QDate(2000, 5, 14));
         QTRY_COMPARE(diary.platform.count("message"), 1);
         QVERIFY(savedBeforeTold);
+    }
+
+    void longLinesWrapAtTheRightEdgeAtOnce_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("pieces");  // pasted in this many equal pieces; 0: a loaded entry
+        QTest::addColumn<bool>("betweenWords");
+        QTest::addColumn<QString>("shownBefore");  // the day shown before
+        const QString words = QStringLiteral("rain again today ").repeated(2000);
+        const QString unbroken(400'000, u'x');
+        QTest::newRow("spaced words, loaded") << words << 0 << true << QString();
+        QTest::newRow("spaced words, pasted") << words << 1 << true << QString();
+        QTest::newRow("no blank in it, loaded") << unbroken << 0 << false << QString();
+        QTest::newRow("digits pasted") << QString(400'000, u'7') << 1 << false << QString();
+        QTest::newRow("no blank after spaced words, loaded")
+            << QStringLiteral("a few words first ") + unbroken << 0 << false << QString();
+        QTest::newRow("spaced words, loaded after a day without a blank")
+            << words << 0 << true << unbroken;
+        QTest::newRow("no blank in it, loaded after another")
+            << unbroken << 0 << false << QString(300'000, u'y');
+    }
+    void longLinesWrapAtTheRightEdgeAtOnce() {
+        QFETCH(QString, line);
+        QFETCH(int, pieces);
+        QFETCH(bool, betweenWords);
+        QFETCH(QString, shownBefore);
+        EntryTextBox box;
+        box.resize(433, 385);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QElapsedTimer clock;
+        clock.start();
+        if (!shownBefore.isEmpty()) {
+            box.setCrlfText(shownBefore);
+            wrappedLines(box);
+            box.setCrlfText(QString());  // a day change empties the box first
+        }
+        if (pieces == 0) box.setCrlfText(line);
+        for (int i = 0; i < pieces; ++i) {
+            paste(&box, line.mid(i * line.size() / pieces, line.size() / pieces));
+            wrappedLines(box);  // each piece shows before the next comes
+        }
+        const QStringList lines = wrappedLines(box);
+        // A layout that looks for a place to break in all the rest of the line at every line
+        // takes minutes for a line like this one.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+        QVERIFY(lines.size() > 100);
+        QCOMPARE(lines.join(QString()), line);
+        const QFontMetrics metrics(box.font());
+        for (const QString& shown : lines.first(lines.size() - 1)) {
+            QVERIFY(metrics.horizontalAdvance(shown.trimmed()) <= box.viewport()->width());
+            if (betweenWords) QVERIFY2(shown.endsWith(u' '), qPrintable(shown));
+        }
+    }
+
+    void longLineGrownInShortPiecesStaysFast() {
+        EntryTextBox box;
+        box.resize(433, 385);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QElapsedTimer clock;
+        clock.start();
+        // Each piece is too short to be taken for a long run on its own; together they are one,
+        // laid out again at every paste and keystroke.
+        for (int i = 0; i < 100; ++i) paste(&box, QString(900, u'7'));
+        QTest::keyClick(&box, Qt::Key_7);
+        QCOMPARE(wrappedLines(box).join(QString()), QString(90'001, u'7'));
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void userIsToldOnceWhichCharactersWereRefused() {

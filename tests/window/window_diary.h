@@ -14,14 +14,25 @@
 
 namespace velmora::testing {
 
+// The widget that takes a mouse click on a day of the page shown, and where in it; no widget
+// when the page does not show the day.
+struct CellSpot {
+    QWidget* widget = nullptr;
+    QPoint at;
+};
+inline CellSpot cellSpot(MonthView* calendar, QDate day) {
+    const QRect cell = calendar->cellRect(day);
+    QWidget* cells = cell.isEmpty() ? nullptr : calendar->childAt(cell.center());
+    if (!cells) return {};
+    return {cells, cells->mapFrom(calendar, cell.center())};
+}
+
 // A mouse click on a day, after paging the calendar to its month as a user would.
 inline void clickDate(MonthView* calendar, QDate day) {
     calendar->setCurrentPage(day.year(), day.month());
-    const QPoint at = calendar->cellRect(day).center();
-    QVERIFY2(!calendar->cellRect(day).isEmpty(), "the day is not on the calendar's page");
-    QWidget* cells = calendar->childAt(at);
-    QVERIFY(cells);
-    QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(calendar, at));
+    const CellSpot spot = cellSpot(calendar, day);
+    QVERIFY2(spot.widget, "the day is not on the calendar's page");
+    QTest::mouseClick(spot.widget, Qt::LeftButton, {}, spot.at);
 }
 
 // Types text into a widget key by key, as a keyboard would: "\n" is the Enter key, and
@@ -113,6 +124,7 @@ struct WindowDiary {
 
     // The calendar's day grid, which takes the keys and the focus for it.
     QWidget* calendarCells() const { return calendar()->focusProxy(); }
+    CellSpot cellSpot(QDate day) const { return testing::cellSpot(calendar(), day); }
     void clickDate(QDate day) const { testing::clickDate(calendar(), day); }
 };
 
