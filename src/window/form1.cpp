@@ -151,21 +151,20 @@ void Form1::createControls() {
 
 void Form1::fitCaptions() {
     // The captions were drawn for "ＭＳ Ｐゴシック"; the face standing in for it may be wider.
-    // Each label may grow into the free space beside it that no control uses; only where that
-    // is not enough does its font get smaller.
-    const int calendarLeft = toPixels(layout::kMonthView1.left);
+    // Each label keeps its font and grows into the free space beside it that no control uses,
+    // up to the window's left edge; only where that is not enough does its font get smaller.
     auto apply = [](QLabel* label, const CaptionFit& fit) {
         label->setGeometry(fit.geometry);
         label->setFont(fit.font);
     };
-    // The date label was drawn reaching a pixel into Text1; it keeps a small gap instead.
+    // The date label was drawn reaching a pixel into Text1; it ends a pixel before it instead.
     QRect dateLabel = Label6->geometry();
-    dateLabel.setRight(std::min(dateLabel.right(), toPixels(layout::kText1.left) - 5));
+    dateLabel.setRight(std::min(dateLabel.right(), toPixels(layout::kText1.left) - 1));
     const QFont dateFont = Label6->font();
     apply(Label6, fitCaption(dateFont, dateLabel,
                              {widestDigits(dateFont, QStringLiteral("19##/##/##")),
                               widestDigits(dateFont, QStringLiteral("20##/##/##"))},
-                             labelChrome(*Label6), GrowSide::Left, calendarLeft));
+                             labelChrome(*Label6), GrowSide::Left, 0));
     apply(Label5, fitCaption(Label5->font(), Label5->geometry(), {texts::kSaving, texts::kLoading},
                              labelChrome(*Label5), GrowSide::Left, 0));
     // These were drawn reaching a pixel under the box they name; they end where it begins.

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace velmora {
 
@@ -115,8 +116,10 @@ void WindowPlacement::centreOnScreen() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QSize outer = window_.size() + frameExtent();
-    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2,
-                              area.y() + (area.height() - outer.height()) / 2);
+    // A window larger than the screen (a small screen, or a large scale factor) keeps its
+    // top-left corner on it: a title bar above the screen could no longer be taken and moved.
+    const QPoint frameTopLeft(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                              area.y() + std::max(0, (area.height() - outer.height()) / 2));
     // QWidget::move() places the frame by the frame it saw last, which may be from before the
     // window was framed; the platform window is placed by the frame it has now.
     if (window_.windowHandle() && window_.isVisible()) {

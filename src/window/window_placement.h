@@ -54,7 +54,8 @@ public:
     QSize frameExtent() const;
     bool frameAdopted() const { return frameAdopted_; }
 
-    // Puts the frame at the centre of the screen's available area.
+    // Puts the frame at the centre of the screen's available area, or at its top or left edge
+    // where the frame is larger than the area.
     void centreOnScreen();
 
 signals:

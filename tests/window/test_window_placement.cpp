@@ -159,6 +159,30 @@ private slots:
         QCOMPARE(placed.manager->at, centre);
     }
 
+    void windowLargerThanTheScreenKeepsItsTitleBarOnIt_data() {
+        QTest::addColumn<QSize>("oversize");  // beyond the screen's available area
+        QTest::newRow("wider") << QSize(300, -200);
+        QTest::newRow("higher") << QSize(-200, 300);
+        QTest::newRow("both") << QSize(300, 300);
+    }
+    void windowLargerThanTheScreenKeepsItsTitleBarOnIt() {
+        QFETCH(QSize, oversize);
+        PlacedWindow placed;
+        const QRect area = placed.window.screen()->availableGeometry();
+        placed.window.resize(area.size() + oversize);
+        placed.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&placed.window));
+        placed.frame(kOpenboxFrame);
+        placed.placement.centreOnScreen();
+        const QPoint at = placed.manager->at;
+        QVERIFY2(area.contains(at), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        const QSize outer = placed.window.size() + QSize(8, 28);
+        // Centred along the side that fits; at the area's edge along the one that does not.
+        const QPoint centre = placed.centreFor(outer);
+        QCOMPARE(at.x(), oversize.width() > 0 ? area.x() : centre.x());
+        QCOMPARE(at.y(), oversize.height() > 0 ? area.y() : centre.y());
+    }
+
     void misplacedFrameIsSentBackAFewTimesAtMost() {
         PlacedWindow placed;
         placed.manager->placing = FakeWindowManager::Placing::Elsewhere;
