@@ -512,6 +512,17 @@ int outerPixels(double twips, int minimumTwips, int availablePixels) {
         std::clamp(std::ceil(twips / layout::kTwipsPerPixel), minimum, maximum));
 }
 
+// The largest length of at most `length`, and a few pixels less, at which a span from `start`
+// ends on a whole device pixel; `length` itself where none does.
+int onWholeDevicePixel(int start, int length, qreal scale) {
+    constexpr int kMostGivenUp = 3;
+    for (int shorter = 0; shorter <= kMostGivenUp && shorter < length; ++shorter) {
+        const qreal end = (start + length - shorter) * scale;
+        if (std::abs(end - std::round(end)) < 1e-6) return length - shorter;
+    }
+    return length;
+}
+
 }  // namespace
 
 void Form1::Form1_setOuterWidth(double twips) {
@@ -549,6 +560,12 @@ void Form1::layOutText1() {
     // area's edge; it keeps the distance it was drawn with instead.
     w = std::min(w, width() - toPixels(layout::kText1RightMargin) - designed.left());
     h = std::min(h, height() - toPixels(layout::kText1BottomMargin) - designed.top());
+    // At a fractional scale factor a frame edge between two device pixels is painted over by
+    // the box's inside; the box gives up a pixel or so so that its inner edges meet whole ones.
+    const qreal scale = devicePixelRatioF();
+    const int frame = Text1->frameWidth();
+    w = onWholeDevicePixel(designed.left() + frame, w - 2 * frame, scale) + 2 * frame;
+    h = onWholeDevicePixel(designed.top() + frame, h - 2 * frame, scale) + 2 * frame;
     Text1->setGeometry(designed.left(), designed.top(), std::max(w, 1), std::max(h, 1));
 }
 

@@ -82,6 +82,45 @@ private slots:
         }
     }
 
+    void framedControlsDrawEveryBorder_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Text1", "Text2", "Text3", "Label4"}) QTest::newRow(name) << name;
+    }
+    void framedControlsDrawEveryBorder() {
+        QFETCH(QString, control);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        const QWidget* framed =
+            diary.form->findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+        QVERIFY(framed);
+        // The window as the screen shows it, in device pixels.
+        const QImage shot = diary.form->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        auto at = [&](QPointF p) { return shot.pixelColor((p * scale).toPoint()); };
+        const QRectF box = framed->geometry();
+        const QColor inside = at(box.center());
+        struct Side {
+            const char* name;
+            QPointF from, step;  // from 3 pixels inside the side, towards the outside
+        };
+        const Side sides[] = {
+            {"top", {box.left() + box.width() * 0.75, box.top() + 3}, {0, -1}},
+            {"bottom", {box.left() + box.width() * 0.75, box.bottom() - 2}, {0, 1}},
+            {"left", {box.left() + 3, box.top() + box.height() * 0.75}, {-1, 0}},
+            {"right", {box.right() - 2, box.top() + box.height() * 0.75}, {1, 0}},
+        };
+        for (const Side& side : sides) {
+            const QColor outside = at(side.from + 6 * side.step);
+            bool drawn = false;
+            for (qreal d = 0; d <= 5 && !drawn; d += 0.5 / scale) {
+                const QColor c = at(side.from + d * side.step);
+                drawn = c != inside && c != outside;
+            }
+            QVERIFY2(drawn, side.name);
+        }
+    }
+
     void windowOpensOnTheScreen() {
         WindowDiary diary;
         diary.makeDataFolder();
