@@ -84,6 +84,13 @@ EntryTextBox* focusedEntry(WindowDiary& diary) {
     return text1;
 }
 
+// Shows the box at the size it has in the window at its smallest.
+void showAsInTheWindow(EntryTextBox& box) {
+    box.resize(433, 385);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+}
+
 // Lays out the box's first line as a paint would, and gives its wrapped lines as text.
 QStringList wrappedLines(EntryTextBox& box) {
     const QTextBlock block = box.document()->firstBlock();
@@ -368,31 +375,29 @@ private slots:
 
     void longLinesWrapAtTheRightEdgeAtOnce_data() {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("pieces");  // pasted in this many equal pieces; 0: a loaded entry
+        QTest::addColumn<bool>("pasted");  // or shown as a loaded entry
         QTest::addColumn<bool>("betweenWords");
         QTest::addColumn<QString>("shownBefore");  // the day shown before
         const QString words = QStringLiteral("rain again today ").repeated(2000);
         const QString unbroken(400'000, u'x');
-        QTest::newRow("spaced words, loaded") << words << 0 << true << QString();
-        QTest::newRow("spaced words, pasted") << words << 1 << true << QString();
-        QTest::newRow("no blank in it, loaded") << unbroken << 0 << false << QString();
-        QTest::newRow("digits pasted") << QString(400'000, u'7') << 1 << false << QString();
+        QTest::newRow("spaced words, loaded") << words << false << true << QString();
+        QTest::newRow("spaced words, pasted") << words << true << true << QString();
+        QTest::newRow("no blank in it, loaded") << unbroken << false << false << QString();
+        QTest::newRow("digits pasted") << QString(400'000, u'7') << true << false << QString();
         QTest::newRow("no blank after spaced words, loaded")
-            << QStringLiteral("a few words first ") + unbroken << 0 << false << QString();
+            << QStringLiteral("a few words first ") + unbroken << false << false << QString();
         QTest::newRow("spaced words, loaded after a day without a blank")
-            << words << 0 << true << unbroken;
+            << words << false << true << unbroken;
         QTest::newRow("no blank in it, loaded after another")
-            << unbroken << 0 << false << QString(300'000, u'y');
+            << unbroken << false << false << QString(300'000, u'y');
     }
     void longLinesWrapAtTheRightEdgeAtOnce() {
         QFETCH(QString, line);
-        QFETCH(int, pieces);
+        QFETCH(bool, pasted);
         QFETCH(bool, betweenWords);
         QFETCH(QString, shownBefore);
         EntryTextBox box;
-        box.resize(433, 385);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        showAsInTheWindow(box);
         QElapsedTimer clock;
         clock.start();
         if (!shownBefore.isEmpty()) {
@@ -400,11 +405,10 @@ private slots:
             wrappedLines(box);
             box.setCrlfText(QString());  // a day change empties the box first
         }
-        if (pieces == 0) box.setCrlfText(line);
-        for (int i = 0; i < pieces; ++i) {
-            paste(&box, line.mid(i * line.size() / pieces, line.size() / pieces));
-            wrappedLines(box);  // each piece shows before the next comes
-        }
+        if (pasted)
+            paste(&box, line);
+        else
+            box.setCrlfText(line);
         const QStringList lines = wrappedLines(box);
         // A layout that looks for a place to break in all the rest of the line at every line
         // takes minutes for a line like this one.
@@ -421,9 +425,7 @@ private slots:
 
     void longLineGrownInShortPiecesStaysFast() {
         EntryTextBox box;
-        box.resize(433, 385);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        showAsInTheWindow(box);
         QElapsedTimer clock;
         clock.start();
         // Each piece is too short to be taken for a long run on its own; together they are one,
