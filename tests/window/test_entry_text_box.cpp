@@ -95,11 +95,12 @@ void showAsInTheWindow(EntryTextBox& box) {
 QStringList wrappedLines(EntryTextBox& box) {
     const QTextBlock block = box.document()->firstBlock();
     box.document()->documentLayout()->blockBoundingRect(block);
+    const QString text = block.text();
     QStringList lines;
     const QTextLayout* layout = block.layout();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
-        lines << block.text().mid(line.textStart(), line.textLength());
+        lines << text.mid(line.textStart(), line.textLength());
     }
     return lines;
 }
