@@ -13,27 +13,8 @@
 #include "window_diary.h"
 
 using namespace velmora;
+using velmora::testing::verifyShowsWhole;
 using velmora::testing::WindowDiary;
-
-namespace {
-
-// Every character of a caption lies inside the label, and no other control covers it.
-void verifyShowsWhole(QLabel* label, const QString& caption, const QWidget* neighbour) {
-    label->setText(caption);
-    const QFontMetrics metrics(label->font());
-    const int needed =
-        std::max(metrics.horizontalAdvance(caption), metrics.boundingRect(caption).width());
-    QVERIFY2(needed <= label->contentsRect().width() - std::max(0, label->indent()),
-             qPrintable(QStringLiteral("%1: %2 px in %3 px")
-                            .arg(caption)
-                            .arg(needed)
-                            .arg(label->contentsRect().width())));
-    QVERIFY2(metrics.height() <= label->contentsRect().height() + 1, qPrintable(caption));
-    if (neighbour)
-        QVERIFY2(!label->geometry().intersects(neighbour->geometry()), qPrintable(caption));
-}
-
-}  // namespace
 
 class TestForm1Controls final : public QObject {
     Q_OBJECT

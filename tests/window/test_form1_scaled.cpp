@@ -62,16 +62,9 @@ private slots:
                                 .arg(neighbour->geometry().left())));
         for (const QString& caption : captions) {
             if (label == u"Label4") diary.form->Label4_setCaption(caption);  // fitted to each
-            const QFontMetrics metrics(shown->font());
             QCOMPARE(shown->font().pointSizeF(), points);
-            const int needed =
-                std::max(metrics.horizontalAdvance(caption), metrics.boundingRect(caption).width());
-            QVERIFY2(needed <= shown->contentsRect().width() - std::max(0, shown->indent()),
-                     qPrintable(QStringLiteral("%1: %2 px in %3 px")
-                                    .arg(caption)
-                                    .arg(needed)
-                                    .arg(shown->contentsRect().width())));
-            QVERIFY(metrics.height() <= shown->contentsRect().height() + 1);
+            velmora::testing::verifyShowsWhole(shown, caption, neighbour);
+            if (QTest::currentTestFailed()) return;
         }
         // No other control lies under the caption.
         for (const QWidget* other :

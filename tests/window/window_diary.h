@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -25,6 +27,22 @@ inline CellSpot cellSpot(MonthView* calendar, QDate day) {
     QWidget* cells = cell.isEmpty() ? nullptr : calendar->childAt(cell.center());
     if (!cells) return {};
     return {cells, cells->mapFrom(calendar, cell.center())};
+}
+
+// Every character of a caption lies inside the label, and no other control covers it.
+inline void verifyShowsWhole(QLabel* label, const QString& caption, const QWidget* neighbour) {
+    label->setText(caption);
+    const QFontMetrics metrics(label->font());
+    const int needed =
+        std::max(metrics.horizontalAdvance(caption), metrics.boundingRect(caption).width());
+    QVERIFY2(needed <= label->contentsRect().width() - std::max(0, label->indent()),
+             qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                            .arg(caption)
+                            .arg(needed)
+                            .arg(label->contentsRect().width())));
+    QVERIFY2(metrics.height() <= label->contentsRect().height() + 1, qPrintable(caption));
+    if (neighbour)
+        QVERIFY2(!label->geometry().intersects(neighbour->geometry()), qPrintable(caption));
 }
 
 // A mouse click on a day, after paging the calendar to its month as a user would.
