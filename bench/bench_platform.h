@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,5 +42,13 @@ private:
     QDate today_;
     QString password_;
 };
+
+// A whole number of at least 1 given on the command line as "--name=N", or `fallback`.
+inline int countArgument(const QStringList& args, const QString& name, int fallback) {
+    const QString prefix = QStringLiteral("--") + name + u'=';
+    for (const QString& arg : args)
+        if (arg.startsWith(prefix)) return std::max(1, arg.mid(prefix.size()).toInt());
+    return fallback;
+}
 
 }  // namespace velmora::bench

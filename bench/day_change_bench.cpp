@@ -108,10 +108,7 @@ int main(int argc, char** argv) {
     const bool quick = args.contains(QStringLiteral("--quick"));
     const std::vector<qsizetype> sizes = quick ? std::vector<qsizetype>{2 << 10, 20 << 10}
                                                : std::vector<qsizetype>{100 << 10, 5 << 20};
-    int repetitions = quick ? 3 : 9;
-    for (const QString& arg : args)
-        if (arg.startsWith(QStringLiteral("--repetitions=")))
-            repetitions = std::max(1, arg.mid(14).toInt());
+    const int repetitions = countArgument(args, QStringLiteral("repetitions"), quick ? 3 : 9);
 
     std::vector<Timings> timings;
     for (qsizetype size : sizes) {

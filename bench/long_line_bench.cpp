@@ -122,14 +122,9 @@ int main(int argc, char** argv) {
     // "--characters=N" for another length, "--repetitions=N" for more runs.
     const QStringList args = QCoreApplication::arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
-    qsizetype characters = quick ? 20'000 : 1'000'000;
-    int repetitions = quick ? 1 : 3;
-    for (const QString& arg : args) {
-        if (arg.startsWith(QStringLiteral("--characters=")))
-            characters = std::max(1, arg.mid(13).toInt());
-        if (arg.startsWith(QStringLiteral("--repetitions=")))
-            repetitions = std::max(1, arg.mid(14).toInt());
-    }
+    const qsizetype characters =
+        countArgument(args, QStringLiteral("characters"), quick ? 20'000 : 1'000'000);
+    const int repetitions = countArgument(args, QStringLiteral("repetitions"), quick ? 1 : 3);
 
     const QString spaced = spacedText(characters);
     const Timings ordinary = measure(spaced, spaced, repetitions);
