@@ -53,8 +53,7 @@ std::optional<QByteArray> decipherCleanPairs(QByteArrayView content, int shift,
     const char* in = content.data();
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     // One OR over the whole content finds any pair that was not clean: no branch in the loop.
-    // Four pairs a round, so that the loop's speed does not hang on where it happens to lie in
-    // memory (a one-pair loop ran at half speed in some builds, on code alignment alone).
+    // Four pairs a round keep the loop's speed independent of its code alignment.
     unsigned seen = 0;
     qsizetype i = 0;
     for (; i + 4 <= n; i += 4) {
