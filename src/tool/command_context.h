@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "storage/diary_lock.h"
+#include "tool/diary_days.h"
+#include "tool/tool_args.h"
+#include "tool/tool_io.h"
+
+namespace velmora::tool {
+
+// What every command works with: its words, its words' destination and its diary. The helpers
+// print their own message and give the exit status through *status when they fail.
+struct CommandContext {
+    ToolIo& io;
+    const ToolArgs& args;
+    QString diaryFolder;  // absolute
+
+    // An error line on standard error, "velmora-tool: " in front.
+    void fail(const QString& message) const;
+
+    // The day files, when the diary folder and its data folder can be read.
+    std::optional<QList<DayFile>> dayFiles(int* status) const;
+
+    // The passwords to try on each day: the lines of --password-file, or one asked on the
+    // terminal without echo.
+    std::optional<QList<std::int32_t>> passwords(int* status) const;
+
+    // One password to write with: the first line of the file option's file, or asked twice.
+    std::optional<std::int32_t> writingPassword(const QString& fileOption, const QString& ask,
+                                                const QString& askAgain, int* status) const;
+
+    // The diary's lock, taken for the writes to come; refused while the window holds it.
+    std::unique_ptr<DiaryLock> lockForWriting(int* status) const;
+
+    // The date of an option in the form yyyy-mm-dd, within the days a diary can hold. An option
+    // that is not given gives `fallback`.
+    std::optional<QDate> dateOption(const QString& option, QDate fallback, int* status) const;
+};
+
+// The password of one line of text, read as the window reads its password prompt: the leading
+// number of its first 8 characters, without sign; an empty line is the empty password 0.
+std::int32_t passwordOfLine(QStringView line);
+
+// The lines of a password file: ended by LF, CR LF or CR; a last line without an end counts.
+std::optional<QList<std::int32_t>> readPasswordFile(const QString& path, QString* error);
+
+}  // namespace velmora::tool

@@ -1,0 +1,144 @@
+#include "tool/diary_days.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "storage/day_entries.h"
+#include "storage/day_files.h"
+
+namespace velmora::tool {
+
+namespace {
+
+int twoDigitsAt(QStringView s, int i) {
+    const int hi = s[i].unicode() - u'0', lo = s[i + 1].unicode() - u'0';
+    return (hi < 0 || hi > 9 || lo < 0 || lo > 9) ? -1 : hi * 10 + lo;
+}
+
+bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+QDate dateOfDayKey(QStringView key) {
+    if (key.size() != 6) return {};
+    const int yy = twoDigitsAt(key, 0), mm = twoDigitsAt(key, 2), dd = twoDigitsAt(key, 4);
+    if (yy < 0 || mm < 0 || dd < 0) return {};
+    return QDate(yy >= 79 ? 1900 + yy : 2000 + yy, mm, dd);
+}
+
+QString dayKeyOf(QDate date) { return date.toString(QStringLiteral("yyMMdd")); }
+
+QString entryPathOf(QDate date) { return DayEntries::entryFileOf(date); }
+
+bool isStorableDate(QDate date) {
+    return date.isValid() && date >= QDate(1979, 1, 1) && date <= QDate(2078, 12, 31);
+}
+
+QString labelOf(QDate date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
+
+QString dataFolderOf(const QString& diaryFolder) {
+    return DayFiles(diaryFolder).resolve(QStringLiteral("DATA"));
+}
+
+std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
+    const DayFiles files(diaryFolder);
+    const QString folder = files.resolve(QStringLiteral("DATA"));
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return std::nullopt;
+
+    // One name per day: the first seen, until a second spelling shows that the window's own
+    // choice between them has to be asked for.
+    QHash<QString, QString> nameOfKey;
+    QList<QString> twice;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (std::strlen(n) != 10 || n[6] != '.' ||
+            QByteArrayView(n + 7, 3).compare("dia", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString key = QString::fromLatin1(n, 6);
+        if (!dateOfDayKey(key).isValid()) continue;
+        if (entry->d_type == DT_DIR) continue;
+        auto it = nameOfKey.find(key);
+        if (it == nameOfKey.end())
+            nameOfKey.insert(key, QString::fromLatin1(n));
+        else
+            twice << key;
+    }
+    ::closedir(dir);
+
+    QList<DayFile> days;
+    days.reserve(nameOfKey.size());
+    for (auto it = nameOfKey.cbegin(); it != nameOfKey.cend(); ++it)
+        days.append({dateOfDayKey(it.key()), folder + u'/' + it.value()});
+    for (const QString& key : twice)
+        for (DayFile& day : days)
+            if (dayKeyOf(day.date) == key) day.path = files.resolve(entryPathOf(day.date));
+    std::sort(days.begin(), days.end(),
+              [](const DayFile& a, const DayFile& b) { return a.date < b.date; });
+    return days;
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
+    // POSIX calls: a search opens tens of thousands of these small files.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](int err) -> std::optional<QByteArray> {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(err));
+        return std::nullopt;
+    };
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return fail(err);
+    }
+    QByteArray content(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == content.size()) content.resize(content.size() + 4096);
+        const ssize_t n =
+            ::read(fd, content.data() + used, static_cast<size_t>(content.size() - used));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return fail(err);
+        }
+        if (n == 0) break;
+        used += n;
+    }
+    ::close(fd);
+    content.resize(used);
+    return content;
+}
+
+std::optional<OpenedDay> openDay(QByteArrayView content, const QList<std::int32_t>& passwords) {
+    const DiaryState& tables = tablesSetUpOnce();
+    // A password field's 8 digits are the first 8 bytes of the record, so when the first 16
+    // characters are clean pairs they tell a wrong password without deciphering the rest.
+    const bool cleanStart =
+        content.size() >= 16 && std::all_of(content.begin(), content.begin() + 16, isUpperHex);
+    for (const std::int32_t passNo : passwords) {
+        if (cleanStart &&
+            decipher(content.first(16), passNo, tables.DEC_TABLE) != passwordField(passNo))
+            continue;
+        OpenedDay day;
+        day.plainRecord = decipher(content, passNo, tables.DEC_TABLE);
+        day.record = readPlainRecord(day.plainRecord);
+        if (!passwordTest(day.record.text, passNo)) continue;
+        day.passNo = passNo;
+        return day;
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora::tool

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace velmora::tool {
+
+// One day's entry on its way out: its date and its text with CR LF line breaks, as stored.
+struct ExportedDay {
+    QDate date;
+    QString text;
+};
+
+// The entry as a plain text file: LF line breaks, and one LF at the end, as text files on this
+// system end. Reading it back drops that one LF again, so an entry that ends in a line break
+// keeps it.
+QByteArray plainTextFile(const QString& crlfText);
+// "2000-05-13.txt"
+QString plainTextFileName(QDate date);
+
+// One Markdown file per month: a heading for the month, one for each day, the entries as text.
+QString markdownFileName(QDate anyDayOfMonth);  // "2000-05.md"
+QByteArray markdownMonth(const QList<ExportedDay>& daysOfOneMonth);
+
+// One printable page; every character of the entries is escaped.
+QByteArray htmlPage(const QList<ExportedDay>& days);
+QString escapeHtml(QStringView text);
+
+// One JSON object a line: {"date":"2000-05-13","text":"..."}, the text with its CR LF kept.
+QByteArray jsonLine(const ExportedDay& day);
+
+}  // namespace velmora::tool

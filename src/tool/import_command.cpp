@@ -1,0 +1,124 @@
+#include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
+
+#include "storage/day_files.h"
+#include "storage/entry_codec.h"
+#include "tool/commands.h"
+#include "tool/exit_status.h"
+#include "tool/import_text.h"
+#include "tool/tool_texts.h"
+
+namespace velmora::tool {
+
+namespace {
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString codePointOf(const QString& character) {
+    return QStringLiteral("U+%1")
+        .arg(character.toUcs4().value(0), 4, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// The data folder, made private when the diary has none yet: importing is how a new diary may
+// begin.
+bool ensureDataFolder(const CommandContext& context) {
+    const QString data = dataFolderOf(context.diaryFolder);
+    if (QFileInfo(data).isDir()) return true;
+    if (::mkdir(QFile::encodeName(data).constData(), 0700) == 0) return true;
+    context.fail(
+        texts::kDataFolderNotMade.arg(native(data), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+}  // namespace
+
+int runImport(const CommandContext& context) {
+    const ToolArgs& args = context.args;
+    if (args.positionals.isEmpty()) {
+        context.fail(texts::kMissingArgument.arg(QStringLiteral("FILES")));
+        return exit_status::kUsage;
+    }
+    if (!QFileInfo(context.diaryFolder).isDir()) {
+        context.fail(texts::kNoDiaryFolder.arg(native(context.diaryFolder)));
+        return exit_status::kNoDiary;
+    }
+    int status = exit_status::kOk;
+    const auto lock = context.lockForWriting(&status);
+    if (!lock) return status;
+    if (!ensureDataFolder(context)) return exit_status::kNoDiary;
+    const auto password =
+        context.writingPassword(QStringLiteral("--password-file"), texts::kAskImportPassword,
+                                texts::kAskImportPasswordAgain, &status);
+    if (!password) return status;
+
+    const DiaryState& tables = tablesSetUpOnce();
+    DayFiles files(context.diaryFolder);
+    int imported = 0;
+    QStringList notImported;
+    for (const QString& given : args.positionals) {
+        const QString path = QDir(context.io.currentFolder()).absoluteFilePath(given);
+        const QString shown = native(given);
+        const QDate date = dayOfImportName(QFileInfo(path).fileName());
+        if (!date.isValid()) {
+            context.fail(texts::kImportBadName.arg(shown));
+            notImported << given;
+            continue;
+        }
+        if (!isStorableDate(date)) {
+            context.fail(texts::kImportDateOutOfRange.arg(shown));
+            notImported << given;
+            continue;
+        }
+        QString error;
+        const auto bytes = readWholeFile(path, &error);
+        if (!bytes) {
+            context.fail(texts::kImportUnreadable.arg(shown, error));
+            notImported << given;
+            continue;
+        }
+        const auto text = entryOfTextFile(*bytes);
+        if (!text) {
+            context.fail(texts::kImportNotText.arg(shown));
+            notImported << given;
+            continue;
+        }
+        if (text->isEmpty()) {
+            context.fail(texts::kImportEmpty.arg(shown));
+            notImported << given;
+            continue;
+        }
+        const auto unstorable = unstorableCharacters(*text);
+        if (!unstorable.isEmpty()) {
+            for (const UnstorableCharacter& c : unstorable)
+                context.fail(texts::kImportUnstorable.arg(shown).arg(c.line).arg(c.column).arg(
+                    c.character, codePointOf(c.character)));
+            context.fail(texts::kImportFileSkipped.arg(shown));
+            notImported << given;
+            continue;
+        }
+        const QString entryPath = entryPathOf(date);
+        if (files.exists(entryPath)) {
+            context.fail(
+                texts::kImportDayExists.arg(labelOf(date), native(files.resolve(entryPath))));
+            notImported << given;
+            continue;
+        }
+        const auto record = plainRecord(*password, *text);
+        if (!record ||
+            !files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
+            context.fail(
+                texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)), error));
+            context.io.out(texts::kImported.arg(imported));
+            return exit_status::kWriteFailed;
+        }
+        ++imported;
+    }
+    context.io.out(texts::kImported.arg(imported));
+    if (notImported.isEmpty()) return exit_status::kOk;
+    context.io.out(texts::kNotImported.arg(notImported.size()));
+    return exit_status::kIncomplete;
+}
+
+}  // namespace velmora::tool

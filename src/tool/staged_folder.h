@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::tool {
+
+// A folder of new files that appears at its destination only once every file is written and on
+// disk: the files are written into a hidden folder beside the destination, flushed together, and
+// then moved into place. A failure at any point leaves the destination as it was.
+class StagedFolder final {
+public:
+    enum class Opened { Ready, Taken, NotAFolder, Failed };
+
+    // Taken: the destination is a folder that holds something and `replace` is not set.
+    // NotAFolder: something else stands there. Failed: *error holds the system's reason.
+    Opened open(const QString& destination, bool replace, QString* error);
+    ~StagedFolder();
+
+    // A new file in the folder; its name must be new too.
+    bool add(const QString& name, QByteArrayView content, QString* error);
+
+    // Moves the files into the destination: the whole folder when the destination is missing or
+    // empty, file by file (each replacing its namesake) into one that holds other files.
+    bool commit(QString* error);
+
+private:
+    QString destination_;
+    QString staging_;
+    QStringList names_;
+    bool destinationHoldsFiles_ = false;
+};
+
+}  // namespace velmora::tool

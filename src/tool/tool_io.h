@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace velmora::tool {
+
+// Where a command's words go and where its passwords come from. The program gives it the real
+// terminal and the real clock; tests give it buffers and a fixed day.
+class ToolIo {
+public:
+    virtual ~ToolIo() = default;
+
+    virtual void writeOut(QByteArrayView utf8) = 0;
+    virtual void writeErr(QByteArrayView utf8) = 0;
+
+    // Asks on the terminal without showing what is typed. No result when there is no terminal
+    // or its input ended.
+    virtual std::optional<QString> askHidden(const QString& prompt) = 0;
+
+    virtual QDate today() const = 0;
+    // The folder the tool was started in.
+    virtual QString currentFolder() const = 0;
+
+    void out(const QString& text) { writeOut(text.toUtf8()); }
+    void err(const QString& text) { writeErr(text.toUtf8()); }
+};
+
+}  // namespace velmora::tool

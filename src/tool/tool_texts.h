@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QString>
+
+// What velmora-tool says, in the window's language; command and option names stay English.
+namespace velmora::tool::texts {
+
+// Errors of the command line. %1: the word.
+inline const QString kUnknownCommand =
+    QStringLiteral("不明なコマンドです: %1\n一覧は velmora-tool --help で表示します。\n");
+inline const QString kNoCommand =
+    QStringLiteral("コマンドを指定してください。一覧は velmora-tool --help で表示します。\n");
+inline const QString kUnknownOption = QStringLiteral("不明なオプションです: %1\n");
+inline const QString kOptionNeedsValue = QStringLiteral("オプション %1 には値が必要です。\n");
+inline const QString kOptionTakesNoValue = QStringLiteral("オプション %1 は値を取りません。\n");
+inline const QString kUnexpectedArgument = QStringLiteral("余分な引数です: %1\n");
+inline const QString kMissingArgument = QStringLiteral("%1 を指定してください。\n");
+inline const QString kSeeHelp = QStringLiteral("使い方は velmora-tool %1 --help で表示します。\n");
+// %1: the option, %2: the text given.
+inline const QString kBadDate =
+    QStringLiteral("%1 の日付が正しくありません: %2（1979-01-01〜2078-12-31 の yyyy-mm-dd）\n");
+inline const QString kBadRange =
+    QStringLiteral("期間が正しくありません: --since %1 が --until %2 より後です。\n");
+inline const QString kBadMonthDay =
+    QStringLiteral("日付が正しくありません: %1（mm-dd の形で指定）\n");
+inline const QString kBadFormat =
+    QStringLiteral("--format には txt、md、html、json のどれかを指定してください: %1\n");
+
+// The diary folder. %1: the folder.
+inline const QString kNoDiaryFolder = QStringLiteral("日記のフォルダがありません: %1\n");
+inline const QString kNoDataFolder = QStringLiteral(
+    "日記のデータ用フォルダがありません: %1\n--diary で日記のフォルダを指定してください。\n");
+// %1: the folder, %2: the system's reason.
+inline const QString kDataFolderUnreadable =
+    QStringLiteral("データ用フォルダを読めません: %1（%2）\n");
+inline const QString kDataFolderNotMade =
+    QStringLiteral("データ用フォルダを作成できません: %1（%2）\n");
+inline const QString kDiaryInUse = QStringLiteral(
+    "日記はヴェルモラのウィンドウで開かれています。ウィンドウを閉じてからもう一度実行してください。"
+    "\n"
+    "（ロックファイル: %1）\n");
+inline const QString kLockFailed = QStringLiteral("ロックファイルを作成できません: %1\n");
+
+// Passwords.
+inline const QString kAskPassword = QStringLiteral("パスワード: ");
+inline const QString kAskNewPassword = QStringLiteral("新しいパスワード: ");
+inline const QString kAskNewPasswordAgain = QStringLiteral("新しいパスワード（確認）: ");
+inline const QString kAskImportPassword = QStringLiteral("取り込む日記のパスワード: ");
+inline const QString kAskImportPasswordAgain = QStringLiteral("取り込む日記のパスワード（確認）: ");
+inline const QString kNoTerminal = QStringLiteral(
+    "パスワードを尋ねる端末がありません。%1 でパスワードのファイルを指定してください。\n");
+inline const QString kPasswordsDiffer = QStringLiteral("二度入力したパスワードが一致しません。\n");
+// %1: the file, %2: the system's reason.
+inline const QString kPasswordFileUnreadable =
+    QStringLiteral("パスワードのファイルを読めません: %1（%2）\n");
+inline const QString kPasswordFileEmpty =
+    QStringLiteral("パスワードのファイルに行がありません: %1\n");
+
+// Days that are left out. %1: the date, %2: the file, %3: the reason.
+inline const QString kDayUnreadable = QStringLiteral("%1: 日記ファイルを読めません: %2（%3）\n");
+inline const QString kDayNotOpened = QStringLiteral("%1: どのパスワードでも開けません\n");
+inline const QString kDayLeftAlone =
+    QStringLiteral("%1: どのパスワードでも開けないため変更しません\n");
+// %1: how many.
+inline const QString kDaysNotOpened = QStringLiteral("開けなかった日: %1日\n");
+
+// export. %1: the path.
+inline const QString kExportTargetTaken = QStringLiteral(
+    "書き出し先には既にファイルがあります: %1\n上書きするには --force を指定してください。\n");
+inline const QString kExportTargetIsFolder = QStringLiteral("書き出し先はフォルダです: %1\n");
+inline const QString kExportTargetIsFile =
+    QStringLiteral("書き出し先はフォルダではなくファイルです: %1\n");
+// %1: the path, %2: the system's reason.
+inline const QString kExportFailed =
+    QStringLiteral("書き出せませんでした: %1（%2）\n何も変更していません。\n");
+// %1: how many days, %2: the path.
+inline const QString kExported = QStringLiteral("%1日分を書き出しました: %2\n");
+inline const QString kHtmlTitle = QStringLiteral("日記");
+
+// import. %1: the file.
+inline const QString kImportBadName = QStringLiteral(
+    "%1: ファイル名が yyyy-mm-dd.txt または yyyy-mm-dd.md ではありません（取り込みません）\n");
+inline const QString kImportDateOutOfRange =
+    QStringLiteral("%1: 日記に保存できる日付は 1979-01-01〜2078-12-31 です（取り込みません）\n");
+// %1: the file, %2: the system's reason.
+inline const QString kImportUnreadable = QStringLiteral("%1: 読めません（%2）\n");
+inline const QString kImportNotText =
+    QStringLiteral("%1: UTF-8 でも Shift-JIS でもありません（取り込みません）\n");
+// %1: the file, %2: line, %3: column, %4: the character, %5: its code point.
+inline const QString kImportUnstorable =
+    QStringLiteral("%1:%2:%3: 日記に保存できない文字です: %4（%5）\n");
+inline const QString kImportFileSkipped =
+    QStringLiteral("%1: 保存できない文字があるため取り込みません\n");
+// %1: the date, %2: the file.
+inline const QString kImportDayExists =
+    QStringLiteral("%1: この日には既に日記があります（上書きしません）: %2\n");
+inline const QString kImportEmpty = QStringLiteral("%1: 空のファイルです（取り込みません）\n");
+// %1: the date, %2: the file, %3: the system's reason.
+inline const QString kDayWriteFailed =
+    QStringLiteral("%1: 保存できませんでした: %2（%3）\nこの日のファイルは元のままです。\n");
+// %1: how many.
+inline const QString kImported = QStringLiteral("取り込んだ日: %1日\n");
+inline const QString kNotImported = QStringLiteral("取り込まなかったファイル: %1個\n");
+
+// repassword. %1: how many.
+inline const QString kWouldChange = QStringLiteral("新しいパスワードに変える日: %1日\n");
+inline const QString kChanged = QStringLiteral("新しいパスワードに変えた日: %1日\n");
+inline const QString kAlreadyNew = QStringLiteral("既に新しいパスワードの日: %1日\n");
+inline const QString kDryRun =
+    QStringLiteral("（確認のみ。変更するには --apply を指定してください）\n");
+inline const QString kChangeStopped = QStringLiteral("残りの %1日は変更していません。\n");
+inline const QString kDayToChange = QStringLiteral("  %1\n");
+
+// check. %1: the file.
+inline const QString kCheckNotDayFile = QStringLiteral("日記ファイルではない名前: %1\n");
+inline const QString kCheckTemporary = QStringLiteral("保存の途中で残った一時ファイル: %1\n");
+inline const QString kCheckFolder = QStringLiteral("日記ファイルの名前のフォルダ: %1\n");
+// %1: the file, %2: why.
+inline const QString kCheckDamaged = QStringLiteral("壊れた日記ファイル: %1（%2）\n");
+inline const QString kCheckEmpty = QStringLiteral("空");
+inline const QString kCheckOddLength = QStringLiteral("長さが奇数");
+inline const QString kCheckNotHex = QStringLiteral("%1 文字目が16進数字ではありません");
+inline const QString kCheckTooShort = QStringLiteral("パスワード欄より短い");
+// %1: the file, %2: the system's reason.
+inline const QString kCheckUnreadable = QStringLiteral("読めない日記ファイル: %1（%2）\n");
+// %1: the files, %2: the one the window reads.
+inline const QString kCheckTwoSpellings =
+    QStringLiteral("同じ日の日記ファイルが複数あります: %1（ウィンドウが読むのは %2）\n");
+// %1: how many files.
+inline const QString kCheckWhole = QStringLiteral("問題はありません（日記ファイル %1 個）\n");
+inline const QString kCheckFaults = QStringLiteral("問題: %1 件\n");
+
+// stats. %1: year, %2: days.
+inline const QString kStatsYear = QStringLiteral("%1年  %2日\n");
+// %1: month, %2: days.
+inline const QString kStatsMonth = QStringLiteral("  %1月  %2日\n");
+inline const QString kStatsTotal = QStringLiteral("合計  %1日\n");
+// %1: days, %2: first day, %3: last day.
+inline const QString kStatsLongest = QStringLiteral("最長の連続: %1日（%2〜%3）\n");
+inline const QString kStatsCurrent = QStringLiteral("現在の連続: %1日（%2〜%3）\n");
+inline const QString kStatsNoCurrent = QStringLiteral("現在の連続: 0日\n");
+inline const QString kStatsNoDays = QStringLiteral("日記はまだありません。\n");
+
+// on-this-day. %1: mm/dd.
+inline const QString kNoDayThisDate = QStringLiteral("%1 の日記はありません。\n");
+
+}  // namespace velmora::tool::texts
