@@ -63,7 +63,7 @@ std::optional<QList<DayFile>> CommandContext::dayFiles(int* status) const {
 std::optional<QList<std::int32_t>> CommandContext::passwords(int* status) const {
     const QString fileOption = QStringLiteral("--password-file");
     if (args.values.contains(fileOption)) {
-        const QString path = args.value(fileOption);
+        const QString path = QDir(io.currentFolder()).absoluteFilePath(args.value(fileOption));
         QString error;
         auto list = readPasswordFile(path, &error);
         if (!list) {
@@ -89,7 +89,7 @@ std::optional<std::int32_t> CommandContext::writingPassword(const QString& fileO
                                                             const QString& askAgain,
                                                             int* status) const {
     if (args.values.contains(fileOption)) {
-        const QString path = args.value(fileOption);
+        const QString path = QDir(io.currentFolder()).absoluteFilePath(args.value(fileOption));
         QString error;
         const auto list = readPasswordFile(path, &error);
         if (!list) {
