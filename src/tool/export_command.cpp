@@ -43,21 +43,23 @@ int exportFolder(const CommandContext& context, Format format, const QString& to
             context.fail(texts::kExportFailed.arg(native(to), error));
             return exit_status::kWriteFailed;
     }
-    bool ok = true;
+    QList<StagedFolder::File> files;
     if (format == Format::Txt) {
-        for (qsizetype i = 0; ok && i < days.size(); ++i)
-            ok = folder.add(plainTextFileName(days[i].date), plainTextFile(days[i].text), &error);
+        files.reserve(days.size());
+        for (const ExportedDay& day : days)
+            files.append({plainTextFileName(day.date), plainTextFile(day.text)});
     } else {
-        for (qsizetype i = 0; ok && i < days.size();) {
+        for (qsizetype i = 0; i < days.size();) {
             qsizetype end = i;
             const QDate first = days[i].date;
             while (end < days.size() && days[end].date.year() == first.year() &&
                    days[end].date.month() == first.month())
                 ++end;
-            ok = folder.add(markdownFileName(first), markdownMonth(days.mid(i, end - i)), &error);
+            files.append({markdownFileName(first), markdownMonth(days.mid(i, end - i))});
             i = end;
         }
     }
+    bool ok = folder.add(files, &error);
     ok = ok && folder.commit(&error);
     if (!ok) {
         context.fail(texts::kExportFailed.arg(native(to), error));

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace velmora::tool {
 
@@ -58,10 +62,12 @@ StagedFolder::~StagedFolder() {
     if (!staging_.isEmpty()) QDir(staging_).removeRecursively();
 }
 
-bool StagedFolder::add(const QString& name, QByteArrayView content, QString* error) {
-    const QByteArray path = QFile::encodeName(staging_ + u'/' + name);
+namespace {
+
+// One new file, every write checked; the system's error number, or 0.
+int writeNewFile(const QByteArray& path, QByteArrayView content) {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return failWith(errno, error);
+    if (fd < 0) return errno;
     const char* data = content.data();
     qsizetype left = content.size();
     while (left > 0) {
@@ -70,13 +76,37 @@ bool StagedFolder::add(const QString& name, QByteArrayView content, QString* err
             if (n < 0 && errno == EINTR) continue;
             const int err = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            return failWith(err, error);
+            return err;
         }
         data += n;
         left -= n;
     }
-    if (::close(fd) != 0) return failWith(errno, error);
-    names_ << name;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool StagedFolder::add(const QList<File>& files, QString* error) {
+    const QByteArray folder = QFile::encodeName(staging_) + '/';
+    std::atomic<qsizetype> next{0};
+    std::atomic<int> firstError{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < files.size() && firstError == 0; i = next++) {
+            if (const int err =
+                    writeNewFile(folder + QFile::encodeName(files[i].name), files[i].content)) {
+                int none = 0;
+                firstError.compare_exchange_strong(none, err);
+            }
+        }
+    };
+    const unsigned helpers = std::min(3u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    if (files.size() > 256)
+        for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    if (firstError != 0) return failWith(firstError, error);
+    for (const File& file : files) names_ << file.name;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +19,13 @@ public:
     Opened open(const QString& destination, bool replace, QString* error);
     ~StagedFolder();
 
-    // A new file in the folder; its name must be new too.
-    bool add(const QString& name, QByteArrayView content, QString* error);
+    struct File {
+        QString name;  // new in the folder
+        QByteArray content;
+    };
+    // Writes the files into the folder, several at once: creating tens of thousands of small
+    // files costs the file system more than reading them, and it does that work side by side.
+    bool add(const QList<File>& files, QString* error);
 
     // Moves the files into the destination: the whole folder when the destination is missing or
     // empty, file by file (each replacing its namesake) into one that holds other files.
