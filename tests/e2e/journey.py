@@ -16,9 +16,10 @@ from xsession import XSession
 
 
 class Journey:
-    def __init__(self, program, entry_tool, output_dir):
+    def __init__(self, program, entry_tool, output_dir, tool=None):
         self.program = program
         self.entry_tool = entry_tool
+        self.tool = tool  # velmora-tool, for the journeys that use it
         self.output_dir = output_dir
         self.processes = Processes()
         self.session = None

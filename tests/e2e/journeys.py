@@ -1,8 +1,10 @@
 """The journeys: what a new user does with the diary, start to close, checked on disk."""
 
 import datetime
+import glob
 import os
 import signal
+import subprocess
 
 from diary_program import (ENTRY_BOX_LEFT_TOP, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER, PASSWORD_ERROR,
                            PASSWORD_PROMPT, PROGRAM_NAME, TWIPS_PER_PIXEL)
@@ -18,6 +20,8 @@ MORE = "（続き）"
 SIZE_TEXT = "文字の大きさ"
 FIRST_COPY_TEXT = "一つ目の窓で書いた"
 SESSION_TEXT = "ログアウト前に書いた。\n二行目"
+EXPORTED_TODAY = "書き出す日記。<b>&</b>\n二行目 ～"
+EXPORTED_OTHER = "もう一つの日"
 
 # Every character a journey types; the display puts them on keys before anything starts.
 CHARACTERS = "".join([FIRST_ENTRY, APPENDED, TODAY_TEXT, OTHER_TEXT, MORE, SIZE_TEXT,
@@ -397,6 +401,53 @@ def session_end_at_startup_writes_nothing(j):
     same(os.listdir(folder.path), [], "the working directory after ending at the folder message")
 
 
+def run_tool(j, folder, *args):
+    """velmora-tool started in a diary folder, as a user would from a terminal there."""
+    if not j.tool:
+        raise AssertionError("this journey needs --tool")
+    return subprocess.run([j.tool, *args], cwd=folder.path, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+
+
+def tool_export_import_round_trip(j):
+    """A diary exported as text files and imported into an empty folder opens in the window with
+    the same entries; while the window runs, the import is refused."""
+    today = datetime.date.today()
+    other = other_days(today, 1)[0]
+    old = j.new_folder("old")
+    old.write_entry(today, 4321, crlf(EXPORTED_TODAY))
+    old.write_entry(other, 4321, EXPORTED_OTHER)
+    password_file = j.scratch_path("password")
+    with open(password_file, "w") as f:
+        f.write("4321\n")
+    exported = j.scratch_path("exported")
+    done = run_tool(j, old, "export", "--format", "txt", "--to", exported,
+                    "--password-file", password_file)
+    same(done.returncode, 0, f"export's exit status ({done.stderr.decode()})")
+    same(sorted(os.listdir(exported)),
+         sorted(f"{d.isoformat()}.txt" for d in (today, other)), "exported files")
+
+    new = j.new_folder("new")
+    files = sorted(glob.glob(os.path.join(exported, "*.txt")))
+    done = run_tool(j, new, "import", "--password-file", password_file, *files)
+    same(done.returncode, 0, f"import's exit status ({done.stderr.decode()})")
+
+    run = j.start(new)
+    run.dialog(PASSWORD_PROMPT)
+    run.answer_password_prompt("4321")
+    window = run.main_window()
+    check(window.entry_ink() is not None, "today's imported entry does not show")
+    refused = run_tool(j, new, "import", "--password-file", password_file, *files)
+    same(refused.returncode, 4, "import's exit status while the window runs")
+    window.click_day(other)
+    window.wait_selected(other)
+    check(window.entry_ink() is not None, "the other imported day does not show")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(new.read_entry(today, 4321), crlf(EXPORTED_TODAY), "today's entry after the round trip")
+    same(new.read_entry(other, 4321), EXPORTED_OTHER, "the other day after the round trip")
+
+
 def two_folders_one_diary(j):
     """A second working directory whose data/ is a link to the first one's is the same diary:
     while the first copy runs the second is refused, and nothing the first one wrote is lost."""
@@ -422,4 +473,5 @@ JOURNEYS = {f.__name__: f for f in (
     session_end_with_a_failed_save,
     session_end_at_startup_writes_nothing,
     two_folders_one_diary,
+    tool_export_import_round_trip,
 )}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs one end-to-end journey of the diary on a private X display.
 
-    run_journey.py --program PATH --entry-tool PATH --output-dir DIR JOURNEY...
+    run_journey.py --program PATH --entry-tool PATH [--tool PATH] --output-dir DIR JOURNEY...
 
 Each journey gets a display of its own (Xvfb with openbox) and fresh diary folders. When a step
 fails, a picture of the screen and a copy of the diary folders go into the output folder, and
@@ -41,7 +41,7 @@ def _raise_out_of_time(signum, _frame):
 def run(name, args):
     output_dir = os.path.join(args.output_dir, name)
     started = time.monotonic()
-    with Journey(args.program, args.entry_tool, output_dir) as journey:
+    with Journey(args.program, args.entry_tool, output_dir, tool=args.tool) as journey:
         try:
             journey.start_display(CHARACTERS)
             JOURNEYS[name](journey)
@@ -63,6 +63,7 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the built velmora executable")
     parser.add_argument("--entry-tool", required=True, help="the built entry_file_tool")
+    parser.add_argument("--tool", help="the built velmora-tool")
     parser.add_argument("--output-dir", required=True, help="where failures are recorded")
     parser.add_argument("--budget", type=int, default=150, help="seconds for all the journeys")
     parser.add_argument("journeys", nargs="+", choices=sorted(JOURNEYS) + ["all"])

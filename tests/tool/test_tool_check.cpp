@@ -119,7 +119,7 @@ private slots:
     void statsFromNames() {
         DiaryFixture d;
         for (const QString& name :
-             {"991230.dia", "991231.DIA", "000101.dia", "000519.dia", "000520.dia"})
+             QStringList{"991230.dia", "991231.DIA", "000101.dia", "000519.dia", "000520.dia"})
             DiaryFixture::writeBytes(d.dayPath(name), "damaged");
         DiaryFixture::writeBytes(d.dayPath("notes.txt"), "");
         FakeToolIo io(d.root.path());
