@@ -35,11 +35,13 @@ def install(cmake, build_dir, destdir, prefix):
 
 
 def check_installed_files(root):
-    for name in ("bin/velmora", "bin/velmora-launcher"):
+    for name in ("bin/velmora", "bin/velmora-launcher", "bin/velmora-tool"):
         path = os.path.join(root, name)
         check(os.path.isfile(path) and os.access(path, os.X_OK), f"{path} is not an executable")
     with open(os.path.join(root, "bin/velmora-launcher"), "rb") as f:
         same(f.readline(), b"#!/bin/sh\n", "the launcher's first line")
+    check(os.path.isfile(os.path.join(root, "share/man/man1/velmora-tool.1")),
+          "no manual page of velmora-tool")
     check(os.path.isfile(os.path.join(root, "share/icons/hicolor/scalable/apps/velmora.svg")),
           "no scalable icon")
     pngs = glob.glob(os.path.join(root, "share/icons/hicolor/*x*/apps/velmora.png"))
