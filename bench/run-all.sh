@@ -18,6 +18,7 @@ if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
     exit 2
 fi
 cmake --build "$build" --target bench_day_change bench_long_line bench_startup bench_startup_probe \
+    bench_tool velmora-tool \
     $(grep -q '^benchmark_DIR:PATH=/' "$build/CMakeCache.txt" && echo bench_codec) \
     -- -j"$(nproc)" >/dev/null
 
@@ -42,6 +43,7 @@ fi
 run "day change" "$build/bench/bench_day_change"
 run "long lines" "$build/bench/bench_long_line"
 run "startup, scale and memory" "$build/bench/bench_startup"
+run "velmora-tool over a diary of decades" "$build/bench/bench_tool"
 
 echo
 echo "== summary"
