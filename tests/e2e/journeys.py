@@ -439,13 +439,21 @@ def tool_export_import_round_trip(j):
     check(window.entry_ink() is not None, "today's imported entry does not show")
     refused = run_tool(j, new, "import", "--password-file", password_file, *files)
     same(refused.returncode, 4, "import's exit status while the window runs")
+    same(new.read_entry(today, 4321), crlf(EXPORTED_TODAY), "today's entry after the round trip")
+    window.click_entry_box()
+    window.type(APPENDED)
     window.click_day(other)
     window.wait_selected(other)
     check(window.entry_ink() is not None, "the other imported day does not show")
     window.close_with_alt_f4()
     run.expect_exit(0)
-    same(new.read_entry(today, 4321), crlf(EXPORTED_TODAY), "today's entry after the round trip")
     same(new.read_entry(other, 4321), EXPORTED_OTHER, "the other day after the round trip")
+
+    # The day the window saved is found by the tool as the window wrote it.
+    found = run_tool(j, new, "search", "--password-file", password_file, APPENDED)
+    same(found.returncode, 0, f"search's exit status ({found.stderr.decode()})")
+    same(found.stdout.decode(), f"{today:%Y/%m/%d}: 二行目 ～{APPENDED}\n",
+         "search in the day the window saved")
 
 
 def two_folders_one_diary(j):
