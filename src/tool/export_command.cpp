@@ -25,74 +25,38 @@ std::optional<Format> formatOf(const QString& name) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// txt and md: a folder of files, which appears whole or not at all.
-int exportFolder(const CommandContext& context, Format format, const QString& to,
-                 const QList<ExportedDay>& days) {
-    StagedFolder folder;
+// Whether the export may go to its target; named when it may not. Checked before any password
+// is asked.
+bool targetIsFree(const CommandContext& context, bool folderFormat, const QString& to,
+                  StagedFolder* folder) {
+    const bool force = context.args.flags.contains(QStringLiteral("--force"));
+    if (!folderFormat) {
+        const QFileInfo info(to);
+        if (info.isDir()) {
+            context.fail(texts::kExportTargetIsFolder.arg(native(to)));
+            return false;
+        }
+        if ((info.exists() || info.isSymLink()) && !force) {
+            context.fail(texts::kExportTargetTaken.arg(native(to)));
+            return false;
+        }
+        return true;
+    }
     QString error;
-    switch (folder.open(to, context.args.flags.contains(QStringLiteral("--force")), &error)) {
+    switch (folder->open(to, force, &error)) {
         case StagedFolder::Opened::Ready:
-            break;
+            return true;
         case StagedFolder::Opened::Taken:
             context.fail(texts::kExportTargetTaken.arg(native(to)));
-            return exit_status::kWriteFailed;
+            break;
         case StagedFolder::Opened::NotAFolder:
             context.fail(texts::kExportTargetIsFile.arg(native(to)));
-            return exit_status::kWriteFailed;
+            break;
         case StagedFolder::Opened::Failed:
             context.fail(texts::kExportFailed.arg(native(to), error));
-            return exit_status::kWriteFailed;
+            break;
     }
-    QList<StagedFolder::File> files;
-    if (format == Format::Txt) {
-        files.reserve(days.size());
-        for (const ExportedDay& day : days)
-            files.append({plainTextFileName(day.date), plainTextFile(day.text)});
-    } else {
-        for (qsizetype i = 0; i < days.size();) {
-            qsizetype end = i;
-            const QDate first = days[i].date;
-            while (end < days.size() && days[end].date.year() == first.year() &&
-                   days[end].date.month() == first.month())
-                ++end;
-            files.append({markdownFileName(first), markdownMonth(days.mid(i, end - i))});
-            i = end;
-        }
-    }
-    bool ok = folder.add(files, &error);
-    ok = ok && folder.commit(&error);
-    if (!ok) {
-        context.fail(texts::kExportFailed.arg(native(to), error));
-        return exit_status::kWriteFailed;
-    }
-    return exit_status::kOk;
-}
-
-// html and json: one file, written atomically.
-int exportFile(const CommandContext& context, Format format, const QString& to,
-               const QList<ExportedDay>& days) {
-    const QFileInfo info(to);
-    if (info.isDir()) {
-        context.fail(texts::kExportTargetIsFolder.arg(native(to)));
-        return exit_status::kWriteFailed;
-    }
-    if ((info.exists() || info.isSymLink()) &&
-        !context.args.flags.contains(QStringLiteral("--force"))) {
-        context.fail(texts::kExportTargetTaken.arg(native(to)));
-        return exit_status::kWriteFailed;
-    }
-    QByteArray content;
-    if (format == Format::Html) {
-        content = htmlPage(days);
-    } else {
-        for (const ExportedDay& day : days) content += jsonLine(day);
-    }
-    QString error;
-    if (!writeFileAtomically(info.absoluteFilePath(), content, &error, 0600)) {
-        context.fail(texts::kExportFailed.arg(native(to), error));
-        return exit_status::kWriteFailed;
-    }
-    return exit_status::kOk;
+    return false;
 }
 
 }  // namespace
@@ -116,22 +80,13 @@ int runExport(const CommandContext& context) {
     }
     const QString to =
         QDir(context.io.currentFolder()).absoluteFilePath(args.value(QStringLiteral("--to")));
-
-    // Refused before any password is asked; checked again when the files are written.
-    const bool force = args.flags.contains(QStringLiteral("--force"));
-    const QFileInfo target(to);
     const bool folderFormat = *format == Format::Txt || *format == Format::Md;
-    if (!force &&
-        (folderFormat ? target.isDir() && !QDir(to).isEmpty(QDir::AllEntries | QDir::Hidden |
-                                                            QDir::System | QDir::NoDotAndDotDot)
-                      : target.exists() && !target.isDir())) {
-        context.fail(texts::kExportTargetTaken.arg(native(to)));
-        return exit_status::kWriteFailed;
-    }
 
     int status = exit_status::kOk;
     const auto days = context.dayFiles(&status);
     if (!days) return status;
+    StagedFolder folder;
+    if (!targetIsFree(context, folderFormat, to, &folder)) return exit_status::kWriteFailed;
     QList<std::int32_t> passwords;
     if (!days->isEmpty()) {
         const auto given = context.passwords(&status);
@@ -139,16 +94,47 @@ int runExport(const CommandContext& context) {
         passwords = *given;
     }
 
-    QList<ExportedDay> exported;
-    exported.reserve(days->size());
+    // Text files go to the folder as each day is read; a month's file once its last day is.
+    QList<ExportedDay> kept;
+    qsizetype exported = 0;
+    auto monthDone = [&] {
+        if (*format == Format::Md && !kept.isEmpty())
+            folder.add(markdownFileName(kept.first().date), markdownMonth(kept));
+        if (*format == Format::Md) kept.clear();
+    };
     const int leftOut =
         forEachOpenedDay(context, *days, passwords, [&](const DayFile& day, OpenedDay&& opened) {
-            exported.append({day.date, opened.entryText()});
+            ++exported;
+            if (*format == Format::Txt) {
+                folder.add(plainTextFileName(day.date), plainTextFile(opened.entryText()));
+                return;
+            }
+            if (*format == Format::Md && !kept.isEmpty() &&
+                (kept.first().date.year() != day.date.year() ||
+                 kept.first().date.month() != day.date.month()))
+                monthDone();
+            kept.append({day.date, opened.entryText()});
         });
-    status = folderFormat ? exportFolder(context, *format, to, exported)
-                          : exportFile(context, *format, to, exported);
-    if (status != exit_status::kOk) return status;
-    context.io.out(texts::kExported.arg(exported.size()).arg(native(to)));
+    monthDone();
+
+    QString error;
+    bool written = false;
+    if (folderFormat) {
+        written = folder.commit(&error);
+    } else {
+        QByteArray content;
+        if (*format == Format::Html) {
+            content = htmlPage(kept);
+        } else {
+            for (const ExportedDay& day : kept) content += jsonLine(day);
+        }
+        written = writeFileAtomically(to, content, &error, 0600);
+    }
+    if (!written) {
+        context.fail(texts::kExportFailed.arg(native(to), error));
+        return exit_status::kWriteFailed;
+    }
+    context.io.out(texts::kExported.arg(exported).arg(native(to)));
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
 }
 

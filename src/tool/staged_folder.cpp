@@ -8,11 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 namespace velmora::tool {
 
@@ -25,11 +22,33 @@ bool failWith(int err, QString* error) {
     return false;
 }
 
+// One new file, every write checked; the system's error number, or 0. Its way to the disk is
+// started at once, so that the flush at the end has little left to wait for.
+int writeNewFile(const QByteArray& path, const QByteArray& content) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    const char* data = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return err;
+        }
+        data += n;
+        left -= n;
+    }
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
 bool syncPath(const QString& path, bool wholeFileSystem) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    // One flush of the file system writes every staged file, where a flush per file would take
-    // most of an export of decades.
+    // One flush of the file system makes every staged file durable, where a flush per file
+    // would take most of an export of decades.
     const bool ok = (wholeFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0;
     ::close(fd);
     return ok;
@@ -55,62 +74,57 @@ StagedFolder::Opened StagedFolder::open(const QString& destination, bool replace
         return Opened::Failed;
     }
     staging_ = QFile::decodeName(name);
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+    for (unsigned t = 0; t < helpers; ++t) writers_.emplace_back([this] { writeFiles(); });
     return Opened::Ready;
 }
 
 StagedFolder::~StagedFolder() {
+    stopWriters();
     if (!staging_.isEmpty()) QDir(staging_).removeRecursively();
 }
 
-namespace {
-
-// One new file, every write checked; the system's error number, or 0.
-int writeNewFile(const QByteArray& path, QByteArrayView content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    const char* data = content.data();
-    qsizetype left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return err;
-        }
-        data += n;
-        left -= n;
+void StagedFolder::add(QString name, QByteArray content) {
+    names_ << name;
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(name), std::move(content)});
     }
-    return ::close(fd) == 0 ? 0 : errno;
+    changed_.notify_one();
 }
 
-}  // namespace
-
-bool StagedFolder::add(const QList<File>& files, QString* error) {
+void StagedFolder::writeFiles() {
     const QByteArray folder = QFile::encodeName(staging_) + '/';
-    std::atomic<qsizetype> next{0};
-    std::atomic<int> firstError{0};
-    auto work = [&] {
-        for (qsizetype i = next++; i < files.size() && firstError == 0; i = next++) {
-            if (const int err =
-                    writeNewFile(folder + QFile::encodeName(files[i].name), files[i].content)) {
-                int none = 0;
-                firstError.compare_exchange_strong(none, err);
-            }
+    for (;;) {
+        File file;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            file = std::move(queue_.front());
+            queue_.pop_front();
+            if (firstError_ != 0) continue;  // the export has failed; the rest is not written
         }
-    };
-    const unsigned helpers = std::min(3u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    if (files.size() > 256)
-        for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
-    if (firstError != 0) return failWith(firstError, error);
-    for (const File& file : files) names_ << file.name;
-    return true;
+        if (const int err = writeNewFile(folder + QFile::encodeName(file.name), file.content)) {
+            const std::lock_guard lock(mutex_);
+            if (firstError_ == 0) firstError_ = err;
+        }
+    }
+}
+
+void StagedFolder::stopWriters() {
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : writers_) t.join();
+    writers_.clear();
 }
 
 bool StagedFolder::commit(QString* error) {
+    stopWriters();
+    if (firstError_ != 0) return failWith(firstError_, error);
     if (!syncPath(staging_, true)) return failWith(errno, error);
     const QString parent = QFileInfo(destination_).absolutePath();
     if (!destinationHoldsFiles_) {

@@ -1,41 +1,63 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QList>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace velmora::tool {
 
 // A folder of new files that appears at its destination only once every file is written and on
 // disk: the files are written into a hidden folder beside the destination, flushed together, and
 // then moved into place. A failure at any point leaves the destination as it was.
+//
+// Files are written by helper threads while the caller goes on making the next ones: creating
+// tens of thousands of small files costs the file system more than reading them did, and it does
+// that work side by side.
 class StagedFolder final {
 public:
     enum class Opened { Ready, Taken, NotAFolder, Failed };
 
+    StagedFolder() = default;
+    ~StagedFolder();
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+
     // Taken: the destination is a folder that holds something and `replace` is not set.
     // NotAFolder: something else stands there. Failed: *error holds the system's reason.
     Opened open(const QString& destination, bool replace, QString* error);
-    ~StagedFolder();
 
-    struct File {
-        QString name;  // new in the folder
-        QByteArray content;
-    };
-    // Writes the files into the folder, several at once: creating tens of thousands of small
-    // files costs the file system more than reading them, and it does that work side by side.
-    bool add(const QList<File>& files, QString* error);
+    // Queues a new file for the folder; its name must be new in it.
+    void add(QString name, QByteArray content);
 
-    // Moves the files into the destination: the whole folder when the destination is missing or
-    // empty, file by file (each replacing its namesake) into one that holds other files.
+    // Waits for every file, then moves them into the destination: the whole folder when the
+    // destination is missing or empty, file by file (each replacing its namesake) into one that
+    // holds other files. False, and *error set, when any file failed.
     bool commit(QString* error);
 
 private:
+    struct File {
+        QString name;
+        QByteArray content;
+    };
+    void writeFiles();
+    void stopWriters();
+
     QString destination_;
     QString staging_;
     QStringList names_;
     bool destinationHoldsFiles_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<File> queue_;
+    bool closed_ = false;
+    int firstError_ = 0;
+    std::vector<std::thread> writers_;
 };
 
 }  // namespace velmora::tool
