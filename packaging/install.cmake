@@ -55,3 +55,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.x
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 velmora_install_man_page(${CMAKE_CURRENT_LIST_DIR}/man/velmora.1 ALIASES velmora-launcher)
+
+# The command-line companion, beside the program, with its own manual page.
+if(TARGET velmora-tool)
+    install(TARGETS velmora-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    velmora_install_man_page(${CMAKE_CURRENT_LIST_DIR}/man/velmora-tool.1)
+endif()

@@ -40,7 +40,7 @@ def check_installed_files(root):
         check(os.path.isfile(path) and os.access(path, os.X_OK), f"{path} is not an executable")
     with open(os.path.join(root, "bin/velmora-launcher"), "rb") as f:
         same(f.readline(), b"#!/bin/sh\n", "the launcher's first line")
-    check(os.path.isfile(os.path.join(root, "share/man/man1/velmora-tool.1")),
+    check(os.path.isfile(os.path.join(root, "share/man/man1/velmora-tool.1.gz")),
           "no manual page of velmora-tool")
     check(os.path.isfile(os.path.join(root, "share/icons/hicolor/scalable/apps/velmora.svg")),
           "no scalable icon")
