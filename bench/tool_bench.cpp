@@ -128,21 +128,35 @@ int main(int argc, char** argv) {
                          big.path() + QStringLiteral("/pw")});
         // Back and forth between the two passwords, so that every round changes every day.
         const bool forth = (round + 1) % 2 == 0;
-        const double repassword = timed(
-            tool, {QStringLiteral("--diary"), small.path(), QStringLiteral("repassword"),
-                   QStringLiteral("--apply"), QStringLiteral("--password-file"),
-                   small.path() + (forth ? QStringLiteral("/pw") : QStringLiteral("/pw-other")),
-                   QStringLiteral("--new-password-file"),
-                   small.path() + (forth ? QStringLiteral("/pw-other") : QStringLiteral("/pw"))});
         const auto& contents = forth ? underOther : underFirst;
         bool loopOk = true;
-        const double loop = secondsOf([&] {
-            QDate day(1979, 1, 1);
-            for (int i = 0; i < tenYears; ++i, day = day.addDays(1))
-                loopOk = writeFileAtomically(loopFolder + u'/' + entryFileName(day), contents[i],
-                                             nullptr) &&
-                         loopOk;
-        });
+        auto repasswordRun = [&] {
+            return timed(
+                tool,
+                {QStringLiteral("--diary"), small.path(), QStringLiteral("repassword"),
+                 QStringLiteral("--apply"), QStringLiteral("--password-file"),
+                 small.path() + (forth ? QStringLiteral("/pw") : QStringLiteral("/pw-other")),
+                 QStringLiteral("--new-password-file"),
+                 small.path() + (forth ? QStringLiteral("/pw-other") : QStringLiteral("/pw"))});
+        };
+        auto loopRun = [&] {
+            return secondsOf([&] {
+                QDate day(1979, 1, 1);
+                for (int i = 0; i < tenYears; ++i, day = day.addDays(1))
+                    loopOk = writeFileAtomically(loopFolder + u'/' + entryFileName(day),
+                                                 contents[i], nullptr) &&
+                             loopOk;
+            });
+        };
+        // Each goes first in every other round: the disk's flushes are shared with the machine.
+        double repassword = 0, loop = 0;
+        if (round % 2 == 0) {
+            repassword = repasswordRun();
+            loop = loopRun();
+        } else {
+            loop = loopRun();
+            repassword = repasswordRun();
+        }
         if (grep < 0 || search < 0 || exported < 0 || repassword < 0 || !loopOk) {
             std::fprintf(stderr,
                          "bench_tool: a run failed (grep %.3f, search %.3f, export %.3f, "
