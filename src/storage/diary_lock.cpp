@@ -1,21 +1,44 @@
 #include "storage/diary_lock.h"
 
-#include <QDir>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <utility>
+
+#include "common/file_system.h"
 
 namespace velmora {
 
-DiaryLock::DiaryLock(const QString& diaryFolder)
-    : path_(QDir(diaryFolder).absoluteFilePath(QStringLiteral("velmora.lock"))),
-      lock_(std::make_unique<QLockFile>(path_)) {
-    // A lock is stale only when the program that took it is gone, never because of its age: a
-    // diary may stay open for days.
-    lock_->setStaleLockTime(0);
+DiaryLock::DiaryLock(QString dataFolder) : path_(std::move(dataFolder)) {}
+
+DiaryLock::~DiaryLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 DiaryLock::Outcome DiaryLock::acquire() {
-    if (lock_->tryLock(0)) return Outcome::Acquired;
-    return lock_->error() == QLockFile::LockFailedError ? Outcome::HeldByAnother
-                                                        : Outcome::CannotCreate;
+    if (fd_ >= 0) return Outcome::Acquired;
+    // Read-only is enough for flock; links are followed, so every path to the folder meets here.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason_ = systemReason(errno);
+        return Outcome::CannotLock;
+    }
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Outcome::HeldByAnother;
+        reason_ = systemReason(err);
+        return Outcome::CannotLock;
+    }
+    fd_ = fd;
+    return Outcome::Acquired;
 }
 
 }  // namespace velmora

@@ -1,32 +1,36 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 namespace velmora {
 
-// The lock that keeps two programs from changing one diary at once: "velmora.lock" in the diary
-// folder. The window holds it for its whole run; the command-line tool holds it while it writes,
-// so neither starts on a diary the other is half-way through changing.
+// Keeps two programs from changing one diary at once: two windows, or a window and the
+// command-line tool, saving the same days would overwrite each other's entries. The lock is the
+// kernel's own lock (flock) on the data folder itself, held for as long as this object lives: two
+// working directories that reach one data folder through a link are one diary, nothing is
+// written to take it (so a read-only diary can be locked too), and the kernel lets go of it when
+// the process ends, however it ends, so nothing is ever left behind to be taken for a running
+// program.
 class DiaryLock final {
 public:
     enum class Outcome {
         Acquired,       // this program may change the diary
         HeldByAnother,  // another running program holds the lock
-        CannotCreate,   // the lock file cannot be made (the folder cannot be written)
+        CannotLock,     // the folder cannot be opened or locked; reason() tells why
     };
 
-    explicit DiaryLock(const QString& diaryFolder);
+    explicit DiaryLock(QString dataFolder);
+    ~DiaryLock();
     Q_DISABLE_COPY_MOVE(DiaryLock)
 
-    // A lock left behind by a program that no longer runs (a crash, a kill) is taken over.
     Outcome acquire();
-    QString path() const { return path_; }
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    QString reason_;
+    int fd_ = -1;
 };
 
 }  // namespace velmora

@@ -119,15 +119,15 @@ std::optional<std::int32_t> CommandContext::writingPassword(const QString& fileO
 }
 
 std::unique_ptr<DiaryLock> CommandContext::lockForWriting(int* status) const {
-    auto lock = std::make_unique<DiaryLock>(diaryFolder);
+    auto lock = std::make_unique<DiaryLock>(dataFolderOf(diaryFolder));
     switch (lock->acquire()) {
         case DiaryLock::Outcome::Acquired:
             return lock;
         case DiaryLock::Outcome::HeldByAnother:
             fail(texts::kDiaryInUse.arg(native(lock->path())));
             break;
-        case DiaryLock::Outcome::CannotCreate:
-            fail(texts::kLockFailed.arg(native(lock->path())));
+        case DiaryLock::Outcome::CannotLock:
+            fail(texts::kLockFailed.arg(native(lock->path()), lock->reason()));
             break;
     }
     *status = exit_status::kDiaryInUse;

@@ -35,7 +35,8 @@ struct CommandContext {
     std::optional<std::int32_t> writingPassword(const QString& fileOption, const QString& ask,
                                                 const QString& askAgain, int* status) const;
 
-    // The diary's lock, taken for the writes to come; refused while the window holds it.
+    // The diary's lock on its data folder, taken for the writes to come; refused while the
+    // window holds it.
     std::unique_ptr<DiaryLock> lockForWriting(int* status) const;
 
     // The date of an option in the form yyyy-mm-dd, within the days a diary can hold. An option

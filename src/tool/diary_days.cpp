@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_system.h"
 #include "storage/day_entries.h"
 #include "storage/day_files.h"
 
@@ -88,37 +89,11 @@ std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
-    // POSIX calls: a search opens tens of thousands of these small files.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    auto fail = [&](int err) -> std::optional<QByteArray> {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(err));
-        return std::nullopt;
-    };
-    if (fd < 0) return fail(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return fail(err);
-    }
-    QByteArray content(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-    qsizetype used = 0;
-    for (;;) {
-        if (used == content.size()) content.resize(content.size() + 4096);
-        const ssize_t n =
-            ::read(fd, content.data() + used, static_cast<size_t>(content.size() - used));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            return fail(err);
-        }
-        if (n == 0) break;
-        used += n;
-    }
-    ::close(fd);
-    content.resize(used);
-    return content;
+    // The window's own reader: regular files only, never waiting on a FIFO or a device.
+    FileRead file = readRegularFile(path);
+    if (file.status == ReadStatus::Read) return std::move(file.content);
+    if (error) *error = file.status == ReadStatus::Missing ? systemReason(ENOENT) : file.error;
+    return std::nullopt;
 }
 
 std::optional<OpenedDay> openDay(QByteArrayView content, const QList<std::int32_t>& passwords) {

@@ -7,7 +7,7 @@ inline constexpr int kOk = 0;          // done; for check: the diary is whole
 inline constexpr int kIncomplete = 1;  // done, but days were left out (named) or check found faults
 inline constexpr int kUsage = 2;       // unknown command or option, bad date or range, no password
 inline constexpr int kNoDiary = 3;     // no diary folder, or its data folder cannot be read
-inline constexpr int kDiaryInUse = 4;  // the window holds the diary, or its lock cannot be made
+inline constexpr int kDiaryInUse = 4;  // the window holds the diary, or data/ cannot be locked
 inline constexpr int kWriteFailed = 5;  // a write failed, or the export target is already taken
 
 }  // namespace velmora::tool::exit_status

@@ -1,7 +1,7 @@
-#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/file_system.h"
 #include "storage/day_files.h"
 #include "storage/entry_codec.h"
 #include "tool/commands.h"
@@ -26,9 +26,9 @@ QString codePointOf(const QString& character) {
 bool ensureDataFolder(const CommandContext& context) {
     const QString data = dataFolderOf(context.diaryFolder);
     if (QFileInfo(data).isDir()) return true;
-    if (::mkdir(QFile::encodeName(data).constData(), 0700) == 0) return true;
-    context.fail(
-        texts::kDataFolderNotMade.arg(native(data), QString::fromLocal8Bit(std::strerror(errno))));
+    QString reason;
+    if (createPrivateFolder(data, &reason)) return true;
+    context.fail(texts::kDataFolderNotMade.arg(native(data), reason));
     return false;
 }
 
@@ -44,10 +44,10 @@ int runImport(const CommandContext& context) {
         context.fail(texts::kNoDiaryFolder.arg(native(context.diaryFolder)));
         return exit_status::kNoDiary;
     }
+    if (!ensureDataFolder(context)) return exit_status::kNoDiary;
     int status = exit_status::kOk;
     const auto lock = context.lockForWriting(&status);
     if (!lock) return status;
-    if (!ensureDataFolder(context)) return exit_status::kNoDiary;
     const auto password =
         context.writingPassword(QStringLiteral("--password-file"), texts::kAskImportPassword,
                                 texts::kAskImportPasswordAgain, &status);

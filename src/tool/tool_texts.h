@@ -38,8 +38,9 @@ inline const QString kDataFolderNotMade =
 inline const QString kDiaryInUse = QStringLiteral(
     "日記はヴェルモラのウィンドウで開かれています。ウィンドウを閉じてからもう一度実行してください。"
     "\n"
-    "（ロックファイル: %1）\n");
-inline const QString kLockFailed = QStringLiteral("ロックファイルを作成できません: %1\n");
+    "（データ用フォルダ: %1）\n");
+// %1: the folder, %2: the system's reason.
+inline const QString kLockFailed = QStringLiteral("日記をロックできません: %1（%2）\n");
 
 // Passwords.
 inline const QString kAskPassword = QStringLiteral("パスワード: ");

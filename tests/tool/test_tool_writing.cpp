@@ -251,13 +251,13 @@ private slots:
         DiaryFixture::writeBytes(d.path("2000-05-14.txt"), "新しい");
         DiaryFixture::writeBytes(d.path("pw"), "1");
         DiaryFixture::writeBytes(d.path("pw2"), "2");
-        DiaryLock window(d.root.path());
+        DiaryLock window(d.path("data"));
         QCOMPARE(window.acquire(), DiaryLock::Outcome::Acquired);
         const auto before = d.snapshot();
         FakeToolIo io(d.root.path());
         QCOMPARE(d.run(io, words), exitStatus);
         QCOMPARE(d.snapshot(), before);
-        if (exitStatus == status::kDiaryInUse) QVERIFY(io.errText().contains("velmora.lock"));
+        if (exitStatus == status::kDiaryInUse) QVERIFY(io.errText().contains(d.path("data")));
     }
 
     // The tool holds the lock while it writes and lets it go when it is done.
@@ -267,8 +267,7 @@ private slots:
         DiaryFixture::writeBytes(d.path("pw"), "1");
         FakeToolIo io(d.root.path());
         QCOMPARE(d.run(io, {"import", "--password-file", "pw", "2000-05-14.txt"}), status::kOk);
-        QVERIFY(!QFileInfo::exists(d.path("velmora.lock")));
-        DiaryLock window(d.root.path());
+        DiaryLock window(d.path("data"));
         QCOMPARE(window.acquire(), DiaryLock::Outcome::Acquired);
     }
 };
