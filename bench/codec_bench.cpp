@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry codec throughput beside the plain hexadecimal floor, in one binary and one run.
 //
 // Encipher and decipher of 1 KB, 100 KB and 10 MB records are each run next to a table-driven hex

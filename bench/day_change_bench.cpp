@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change of day in the real window, beside the entry box's own floor.
 //
 // Two days of the same month each hold an entry of the same size. A mouse click on the other day

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long lines in the real window, beside ordinary text of the same size.
 //
 // A day holding one line of a million characters without a space or any other place to break

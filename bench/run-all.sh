@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release (preset "bench" of CMakePresets.json, when needed), runs them all, and prints every target's ratio
 # beside its bound with PASS or MISS, then the machine they ran on. Exits 1 when a target is
 # missed, 2 when a benchmark could not run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Startup, scale and memory of the real window, each beside its own baseline, as whole processes.
 //
 // bench_startup_probe is started again and again, the cases in turn so that a noisy neighbour

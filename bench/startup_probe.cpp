@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One start of a window, as a whole process, for bench_startup to time and weigh:
 //
 //   bench_startup_probe bare          a plain window with the same kinds of widgets as Form1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-tool on a diary of decades, each figure beside its own baseline in the same run:
 // - search over an entry for every day from 1979 to 2078 beside grep -rF over the same entries
 //   stored as plain UTF-8 files;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files installed gzip-compressed as Debian expects them: manual pages and the changelog.
 #
 #   velmora_gzip_file(<source> <compressed file>)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the diary as a desktop program: the executable, a launcher that starts it in the
 # user's diary folder, a menu entry, the icons, the software-centre metadata and the manual page
 # where desktops look for them.

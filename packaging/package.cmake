@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: whatever the install rules install, under /usr.
 #
 #   cpack -G DEB --config build/CPackConfig.cmake      (or scripts/package.sh)

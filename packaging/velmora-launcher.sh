@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the diary from a desktop menu or a terminal anywhere.
 #
 # The diary keeps its files in the folder it is started in, and a menu starts programs in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the menu entry at install time, for the prefix being installed to. Expects
 # VELMORA_DESKTOP_TEMPLATE, VELMORA_BINDIR and VELMORA_DESKTOP_FILE.
 

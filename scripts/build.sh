@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures (preset "dev" of CMakePresets.json) and builds the diary in build/ (or
 # $VELMORA_BUILD_DIR). Extra arguments go to the configure step. Safe to run again.
 set -euo pipefail

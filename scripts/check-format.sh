@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming them, when C++ files of the tree differ from what clang-format makes of them
 # with the project's .clang-format (Debian 12's clang-format 14). Fix one with
 # `clang-format -i FILE`.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ (or $VELMORA_FUZZ_BUILD_DIR) and runs each
 # for $VELMORA_FUZZ_SECONDS seconds (default 60; 0 only replays the corpus), as many at once as
 # there are cores ($VELMORA_FUZZ_JOBS). Each starts from its seeds in tests/fuzz/corpus/<target>/

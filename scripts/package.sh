@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the diary in build/ (or $VELMORA_BUILD_DIR) and makes the
 # Debian package velmora_<version>_<architecture>.deb in build/package/ (or
 # $VELMORA_PACKAGE_DIR), then prints its path. Safe to run again.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the diary with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (or
 # $VELMORA_ASAN_BUILD_DIR) and runs its tests there: the unit, window and fault tests with leak
 # detection, then the end-to-end journeys (label "e2e") without it, since the real program on X11

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts the diary in the current working directory,
 # where it keeps its folder "data" and its settings file "velmora.ini".
 set -euo pipefail

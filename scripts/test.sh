@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the C++ files' format, builds, and runs every test: unit and
 # window tests, end-to-end journeys under Xvfb (the Debian package among them), the same tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a bounded

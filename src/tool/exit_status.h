@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How velmora-tool ends, for scripts that call it. The manual page lists the same table.

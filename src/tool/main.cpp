@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-tool: the diary from the terminal. Search, export, import, change passwords, check and
 // count a whole diary folder, through the same storage as the window.
 

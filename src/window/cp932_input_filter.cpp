@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/cp932_input_filter.h"
 
 #include "common/cp932.h"

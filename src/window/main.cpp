@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora, a personal diary: one window with a month calendar and the day's entry.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file's content: the mode it ends with, symbolic links, and every step of the write
 // failing in turn, over real temporary folders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reasons shown inside messages, and reading files of any size or kind.
 
 #include <QFile>

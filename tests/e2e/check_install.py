@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Installs the built diary into a temporary folder (DESTDIR) and uses it as a desktop would.
 
     check_install.py --cmake PATH --build-dir DIR --entry-tool PATH --output-dir DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when the journeys the build registers differ from the journeys of journeys.py and
 ime_journeys.py.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the Debian package from the build folder, installs it, uses it and removes it again.
 
     check_package.py --cpack PATH --build-dir DIR --version X.Y.Z --entry-tool PATH

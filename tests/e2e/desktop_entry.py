@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reading a .desktop file the way a desktop's menu does: its keys, and its Exec line split into
 the command it runs."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One run of the diary program on the private display, driven as a user would."""
 
 import datetime

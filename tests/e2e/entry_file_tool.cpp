@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads and writes day entry files for the end-to-end journeys, through the program's own codec,
 // so that the journeys check what is on disk without a second copy of the cipher.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The diary's files in a working directory, read and written through the entry file tool."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Journeys of a Japanese user who types through a real input method: fcitx5 and ibus, each
 with Mozc, which converts typed romaji into Japanese."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A Japanese input method (fcitx5 or ibus, with Mozc) for a journey, as a Japanese user has it.
 
 Each journey gets a session bus of its own and an input method daemon on it, with Mozc active

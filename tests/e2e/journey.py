@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What every journey shares: the display, its processes, fresh diary folders, and the record
 left behind when a step fails."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The journeys: what a new user does with the diary, start to close, checked on disk."""
 
 import datetime

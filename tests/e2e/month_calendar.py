@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where the month calendar's days are on screen, found from a picture of the window.
 
 The calendar stands where the window was drawn: 120, 720 twips from the inner area's corner,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Pictures of windows, as ImageMagick's import writes them in binary PPM."""
 
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every process a journey starts, so that each one is ended by its own id, whatever fails."""
 
 import os

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Takes the README's picture of the diary: the real window, frame and all, on a private display,
 with a Japanese entry typed in and a few earlier days of the month holding entries.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs one end-to-end journey of the diary on a private X display.
 
     run_journey.py --program PATH --entry-tool PATH [--tool PATH] --output-dir DIR JOURNEY...

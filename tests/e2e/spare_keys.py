@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Spare keys of the private display's keyboard, given the characters it does not have.
 
 xdotool types a character missing from the keyboard by remapping a key for that one press and

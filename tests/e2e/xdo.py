@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The user's hands and eyes on the private display: xdotool for input, xwininfo and xprop for
 window geometry, ImageMagick's import for pictures."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X display with a window manager: Xvfb on a free display number, and openbox on it."""
 
 import os

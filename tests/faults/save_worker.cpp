@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves large entries for 13 May 2000 through DayEntries, one after the other, until it is
 // killed: the program in the middle of a save, for the interrupted-save test.
 //

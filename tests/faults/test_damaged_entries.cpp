@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry files damaged by disks, crashes and editors. Each reads through DATA_LOAD to its defined
 // outcome: the entry, the wrong-password end, or the message that the file is damaged or cannot
 // be read. Nothing crashes, nothing that fails the password test is shown, and a file that is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save that meets a full disk or a read-only data folder: it is reported as failed with one
 // message naming the file, the old file stays whole, the text stays on screen, and once the
 // fault is gone the next save succeeds.

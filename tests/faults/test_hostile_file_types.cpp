@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FIFO, a device, a folder, a socket or a file of gigabytes where a day file or the settings
 // file should be: the program never waits for it, never reads it without end, asks no password
 // for it, reports it by name and leaves it as it is for the rest of the run.

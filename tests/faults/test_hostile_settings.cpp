@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files as they may be found in a working directory: empty, binary, hand-edited with
 // huge or negative numbers, or holding a line of ten megabytes. Reading them is fast, and what
 // comes out is either nothing or values the window can take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hostile settings files at the real window's start: whatever the file holds, the window
 // opens between its minimum size and the screen, with a font size it can show.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program killed in the middle of saving a large entry, again and again at random moments.
 // After every kill the day's file must hold the entry of the last save that returned, or of the
 // one that was under way, whole; and nothing left behind by the kill may pass for an entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry file content as it may arrive from a copied, hand-edited or damaged diary: the reading
 // path of a day's entry (decipher, read the record, test the password) on arbitrary bytes.
 //

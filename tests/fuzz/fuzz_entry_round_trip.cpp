@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any entry the text box can hold comes back from its file exactly, behind its own password
 // only, and passes through the box unchanged.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leading number of a typed or stored text (password prompt, password box, font-size box,
 // date text) and its rounding to a whole number.
 //

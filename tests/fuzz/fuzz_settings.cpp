@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as it may be found: empty, binary, hand-edited, or written by another build.
 //
 // Input: the file's content. Its first 9 bytes also give a font size and two sizes that are

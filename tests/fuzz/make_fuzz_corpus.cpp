@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets from files that the program itself makes, so that
 // the fuzzers start from real entry files and settings files.
 //

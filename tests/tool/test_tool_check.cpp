@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/day_runs.h"
 #include "tool/exit_status.h"
 #include "tool/text_width.h"

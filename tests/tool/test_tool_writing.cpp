@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/cp932.h"
 #include "storage/diary_lock.h"
 #include "support/file_size_limit.h"

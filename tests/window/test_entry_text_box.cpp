@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry box: line breaks, text being composed by an input method, and characters that the
 // entry file cannot hold.
 

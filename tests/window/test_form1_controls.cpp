@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single controls of the window: the password box, the font-size box, the minimum size,
 // the focus order and the captions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changing the day with the calendar: what is saved, what is loaded, and what the calendar
 // shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of the real window in folders that fight back: a second copy on the same data
 // folder reached another way, a data folder that cannot be locked, a diary that cannot be
 // written, and a working directory whose name is not UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a small screen at the scale factors desktops use (run at 1, 1.5 and 2): captions
 // in their drawn fonts and whole, every control inside the window, and the window on the screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a desktop session (logout, shutdown, a closed terminal, a lost display) and what an
 // interrupted run leaves behind, through the real window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Startup, closing and the settings file, through the real window.
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real dialogs, answered as a user would, alone and from the window's startup.
 
 #include <QApplication>

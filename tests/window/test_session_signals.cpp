@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the end of a session reaches the program: termination signals through the event loop,
 // and the warning with which Qt's X11 platform ends the process when the display is gone.
 

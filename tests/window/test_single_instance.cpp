@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that keeps a second copy of the program off the same diary.
 
 #include <sys/stat.h>

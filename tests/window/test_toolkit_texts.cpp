@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words the toolkit supplies itself, such as the text boxes' context menus, are Japanese
 // like the rest of the window, whatever the user's locale.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's frame and placement against a fake window manager: when the frame is taken as
 // known, where the window is centred, and how a misplaced frame is sent back.
 
