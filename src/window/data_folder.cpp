@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include "common/file_system.h"
+#include "window/exit_codes.h"
+#include "window/window_texts.h"
 
 namespace velmora {
 
@@ -16,6 +18,54 @@ DataFolderState dataFolderState(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
                ? DataFolderState::Present
                : DataFolderState::NotAFolder;
+}
+
+bool prepareDataFolder(DiaryPlatform& platform, const QString& path) {
+    switch (dataFolderState(path)) {
+        case DataFolderState::Present:
+            return true;
+        case DataFolderState::NotAFolder:
+            platform.messageBox(texts::kDataFolderIsFile.arg(pathForDisplay(path)),
+                                texts::kDataFolderUnusableTitle);
+            return false;
+        case DataFolderState::Missing:
+            break;
+    }
+    platform.messageBox(texts::kNoDataFolder, texts::kNoDataFolderTitle);
+    QString reason;
+    if (createPrivateFolder(path, &reason)) return true;
+    platform.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), reason),
+                        texts::kDataFolderUnusableTitle);
+    return false;
+}
+
+std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QString& path,
+                                              int* exitCode) {
+    auto lock = std::make_unique<SingleInstanceLock>(path);
+    switch (lock->acquire()) {
+        case SingleInstanceLock::Outcome::Acquired:
+            return lock;
+        case SingleInstanceLock::Outcome::HeldByAnother:
+            platform.messageBox(texts::kAlreadyRunning.arg(pathForDisplay(lock->path())),
+                                texts::kProgramName);
+            *exitCode = exit_codes::kAlreadyRunning;
+            return nullptr;
+        case SingleInstanceLock::Outcome::CannotLock:
+            break;
+    }
+    platform.messageBox(texts::kLockFailed.arg(pathForDisplay(lock->path()), lock->reason()),
+                        texts::kProgramName);
+    *exitCode = exit_codes::kLockUnavailable;
+    return nullptr;
+}
+
+void tellIfReadOnly(DiaryPlatform& platform, const QString& path) {
+    // Such a diary still opens for reading: an unchanged day is never rewritten, so moving
+    // between days works, and a changed day reports its failed save.
+    const QString reason = folderUnwritableReason(path);
+    if (reason.isEmpty()) return;
+    platform.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), reason),
+                        texts::kReadOnlyDiaryTitle);
 }
 
 }  // namespace velmora

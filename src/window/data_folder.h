@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+#include "common/diary_platform.h"
+#include "window/single_instance.h"
 
 namespace velmora {
 
@@ -12,5 +16,17 @@ enum class DataFolderState {
 };
 
 DataFolderState dataFolderState(const QString& path);
+
+// Makes the data folder at `path` when nothing by that name exists, after telling the user. False,
+// after telling why, when there is no folder that entries could be written into.
+bool prepareDataFolder(DiaryPlatform& platform, const QString& path);
+
+// Takes the diary's lock on the data folder for the whole run. Without it, the user is told why
+// and `exitCode` says whether another copy holds it or it cannot be taken at all.
+std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QString& path,
+                                              int* exitCode);
+
+// One word at startup when changes to the diary cannot be saved, and why.
+void tellIfReadOnly(DiaryPlatform& platform, const QString& path);
 
 }  // namespace velmora

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/file_system.h"
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
@@ -192,15 +191,17 @@ bool Form1::Form_Load() {
     MonthView1->setToday(today);
     MonthView1->setSelectedDate(today);  // no date click: that comes from the mouse alone
 
-    if (!prepareDataFolder()) {
+    const QString dataFolder = files_.resolve(QStringLiteral("DATA"));
+    if (!prepareDataFolder(platform_, dataFolder)) {
         exitCode_ = exit_codes::kDataFolderUnusable;
         return false;
     }
-    if (!lockDiary()) return false;
+    lock_ = lockDiary(platform_, dataFolder, &exitCode_);
+    if (!lock_) return false;
     // The lock is held: no other copy can be in the middle of a save here.
     files_.removeInterruptedSaves();
     settings_.removeInterruptedSave();
-    tellIfReadOnly();
+    tellIfReadOnly(platform_, dataFolder);
     whileBusy([this] {
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
@@ -371,55 +372,6 @@ void Form1::finishSessionEnd(bool saved) {
 void Form1::endRun() {
     ended_ = true;
     exitCode_ = exit_codes::kWrongPassword;
-}
-
-bool Form1::prepareDataFolder() {
-    const QString path = files_.resolve(QStringLiteral("DATA"));
-    switch (dataFolderState(path)) {
-        case DataFolderState::Present:
-            return true;
-        case DataFolderState::NotAFolder:
-            platform_.messageBox(texts::kDataFolderIsFile.arg(pathForDisplay(path)),
-                                 texts::kDataFolderUnusableTitle);
-            return false;
-        case DataFolderState::Missing:
-            break;
-    }
-    platform_.messageBox(texts::kNoDataFolder, texts::kNoDataFolderTitle);
-    QString reason;
-    if (createPrivateFolder(path, &reason)) return true;
-    platform_.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), reason),
-                         texts::kDataFolderUnusableTitle);
-    return false;
-}
-
-bool Form1::lockDiary() {
-    lock_ = std::make_unique<SingleInstanceLock>(files_.resolve(QStringLiteral("DATA")));
-    switch (lock_->acquire()) {
-        case SingleInstanceLock::Outcome::Acquired:
-            return true;
-        case SingleInstanceLock::Outcome::HeldByAnother:
-            platform_.messageBox(texts::kAlreadyRunning.arg(pathForDisplay(lock_->path())),
-                                 texts::kProgramName);
-            exitCode_ = exit_codes::kAlreadyRunning;
-            return false;
-        case SingleInstanceLock::Outcome::CannotLock:
-            break;
-    }
-    platform_.messageBox(texts::kLockFailed.arg(pathForDisplay(lock_->path()), lock_->reason()),
-                         texts::kProgramName);
-    exitCode_ = exit_codes::kLockUnavailable;
-    return false;
-}
-
-void Form1::tellIfReadOnly() {
-    // Such a diary still opens for reading: an unchanged day is never rewritten, so moving
-    // between days works, and a changed day reports its failed save.
-    const QString path = files_.resolve(QStringLiteral("DATA"));
-    const QString reason = folderUnwritableReason(path);
-    if (reason.isEmpty()) return;
-    platform_.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), reason),
-                         texts::kReadOnlyDiaryTitle);
 }
 
 void Form1::markShownPage() {

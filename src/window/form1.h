@@ -109,9 +109,6 @@ private:
 
     void createControls();
     void fitCaptions();
-    bool prepareDataFolder();
-    bool lockDiary();
-    void tellIfReadOnly();
     void markShownPage();
     void endRun();
     void layOutText1();
