@@ -145,15 +145,20 @@ class DiaryWindow:
         self._month = None
 
     def settle(self):
-        """Waits until the window has been painted the same way twice in a row."""
+        """Waits until the window has been painted the same way as one of the two pictures before.
+
+        The entry box's caret blinks: on a loaded machine, where a picture takes longer than
+        the caret's half period, no two pictures in a row need be the same, but a finished
+        window keeps showing the same two.
+        """
         self.desktop.activate(self.id)
-        last = [None]
+        recent = []
 
         def stable():
             picture = self.picture()
             digest = picture.region_digest(0, 0, picture.width, picture.height)
-            same = digest == last[0]
-            last[0] = digest
+            same = digest in recent
+            recent[:] = (recent + [digest])[-2:]
             return same
 
         wait_until(stable, 10, interval=0.2, what="the window to finish painting")
