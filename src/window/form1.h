@@ -115,6 +115,9 @@ private:
     void updateMinimumSize();
     void adoptFrame(QSize frame);
     QSize availableOuterPixels() const;
+    struct OuterMeasure;
+    OuterMeasure outerMeasure() const;
+    int innerLengthFor(const OuterMeasure& measure, int outer, Qt::Orientation side) const;
     template <typename Work>
     void whileBusy(Work&& work);
 
