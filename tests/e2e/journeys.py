@@ -293,12 +293,14 @@ def window_keeps_minimum_size(j):
 
 def window_keeps_minimum_size_scaled(j):
     """At a scale factor of 1.5 a window made smaller than its minimum stops at exactly
-    9000 x 6500 twips outer: 900 x 650 screen pixels, frame included, not a pixel less or more."""
-    expect_exact_minimum(j, "1.5", (900, 650))
+    9000 x 6500 twips outer: 900 x 650 screen pixels, frame included, not a pixel less or more.
+    At a scale factor of 2 the least whole pixels above are 1200 x 867, taller than the screen."""
+    for scale, minimum in (("1.5", (900, 650)), ("2", (1200, 867))):
+        expect_exact_minimum(j, scale, minimum)
 
 
 def expect_exact_minimum(j, scale, minimum):
-    folder = j.new_folder()
+    folder = j.new_folder(f"diary-at-{scale}")
     os.makedirs(folder.data_dir)
     run = j.start(folder, extra_env={"QT_SCALE_FACTOR": scale})
     window = run.main_window()
