@@ -527,6 +527,7 @@ int Form1::innerLengthFor(const OuterMeasure& measure, int outer, Qt::Orientatio
 void Form1::Form1_setOuterWidth(double twips) {
     if (std::isnan(twips)) return;
     const OuterMeasure measure = outerMeasure();
+    outerWidthAsked_ = measure.frame.isNull() ? std::optional(twips) : std::nullopt;
     const int outer =
         outerPixels(twips, layout::kMinOuterWidth,
                     toScreenPixels(availableOuterPixels().width(), measure.scale), measure.scale);
@@ -537,6 +538,7 @@ void Form1::Form1_setOuterWidth(double twips) {
 void Form1::Form1_setOuterHeight(double twips) {
     if (std::isnan(twips)) return;
     const OuterMeasure measure = outerMeasure();
+    outerHeightAsked_ = measure.frame.isNull() ? std::optional(twips) : std::nullopt;
     const int outer =
         outerPixels(twips, layout::kMinOuterHeight,
                     toScreenPixels(availableOuterPixels().height(), measure.scale), measure.scale);
@@ -609,7 +611,15 @@ void Form1::adoptFrame(QSize frame) {
     // the outer size is the one asked for and does not grow by a frame at every start.
     updateMinimumSize();
     if (windowState() == Qt::WindowNoState) {
-        resize(width() - frame.width(), height() - frame.height());
+        if (outerMeasure().inScreenPixels) {
+            const double outerWidth = outerWidthAsked_.value_or(width() * layout::kTwipsPerPixel);
+            const double outerHeight =
+                outerHeightAsked_.value_or(height() * layout::kTwipsPerPixel);
+            Form1_setOuterWidth(outerWidth);
+            Form1_setOuterHeight(outerHeight);
+        } else {
+            resize(width() - frame.width(), height() - frame.height());
+        }
         placement_.centreOnScreen();
     }
     Form_Resize();

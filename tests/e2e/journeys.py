@@ -304,6 +304,9 @@ def expect_exact_minimum(j, scale, minimum):
     os.makedirs(folder.data_dir)
     run = j.start(folder, extra_env={"QT_SCALE_FACTOR": scale})
     window = run.main_window()
+    # With no settings file it opens at its minimum.
+    check(window.outer_size() == minimum, f"at scale {scale}, the window opens with an outer "
+                                          f"size of {window.outer_size()}, not {minimum}")
     # Asked for sizes below the minimum in one side or both. Above the minimum the window
     # manager may round a side to the window's size increment, a pixel or so.
     for width, height in ((300, 200), (100, 600), (1000, 300)):
