@@ -21,9 +21,7 @@
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
 #include "window/form1_layout.h"
-#include "window/minimum_size_hints.h"
 #include "window/month_view.h"
-#include "window/native_frame.h"
 #include "window/number_line_edit.h"
 #include "window/password_style.h"
 #include "window/refusal_notice.h"
@@ -447,58 +445,24 @@ QSize Form1::availableOuterPixels() const {
     return s ? s->availableGeometry().size() : QSize(1 << 16, 1 << 16);
 }
 
-// The outer size in the pixels it is best known in. Once the window manager has framed the
-// window, and where the platform tells the frame in screen pixels, it is counted in those:
-// device-independent pixels are rounded, and at a fractional scale factor leave the outer size a
-// pixel or two off its minimum. Elsewhere (offscreen, before the frame is known) it is counted
-// in device-independent pixels.
-struct Form1::OuterMeasure {
-    QSize outer;
-    QSize frame;
-    qreal scale = 1;  // pixels of the measure per device-independent pixel
-    bool inScreenPixels = false;
-};
-
-Form1::OuterMeasure Form1::outerMeasure() const {
-    const QSize frame = placement_.frameExtent();
-    if (!frame.isNull()) {
-        if (const std::optional<QMargins> edges = nativeFrameExtents(*this)) {
-            const qreal scale = devicePixelRatioF();
-            QSize inner(toScreenPixels(width(), scale), toScreenPixels(height(), scale));
-            // The X server's own size is taken where it is the one the widget was rounded from;
-            // right after a resize the server may still hold the size before it.
-            if (const std::optional<QSize> client = nativeClientSize(*this)) {
-                if (qRound(client->width() / scale) == width()) inner.setWidth(client->width());
-                if (qRound(client->height() / scale) == height()) inner.setHeight(client->height());
-            }
-            const QSize screenFrame(edges->left() + edges->right(), edges->top() + edges->bottom());
-            return {inner + screenFrame, screenFrame, scale, true};
-        }
-    }
-    return {size() + frame, frame, 1, false};
-}
-
 double Form1::Form1_outerWidth() const {
-    const OuterMeasure measure = outerMeasure();
-    return static_cast<double>(measure.outer.width()) * layout::kTwipsPerPixel / measure.scale;
+    return static_cast<double>(width() + placement_.frameExtent().width()) * layout::kTwipsPerPixel;
 }
 
 double Form1::Form1_outerHeight() const {
-    const OuterMeasure measure = outerMeasure();
-    return static_cast<double>(measure.outer.height()) * layout::kTwipsPerPixel / measure.scale;
+    return static_cast<double>(height() + placement_.frameExtent().height()) *
+           layout::kTwipsPerPixel;
 }
 
 namespace {
 
 // A settings file may hold any number: the window stays between its minimum and the screen.
-// Pixels are rounded up, so that the minimum in twips is always reached. `scale` is the number
-// of the pixels counted per device-independent pixel.
-int outerPixels(double twips, int minimumTwips, int availablePixels, qreal scale = 1) {
-    const double minimum =
-        std::ceil(static_cast<double>(minimumTwips) * scale / layout::kTwipsPerPixel);
+// Pixels are rounded up, so that the minimum in twips is always reached.
+int outerPixels(double twips, int minimumTwips, int availablePixels) {
+    const double minimum = std::ceil(static_cast<double>(minimumTwips) / layout::kTwipsPerPixel);
     const double maximum = std::max(minimum, static_cast<double>(availablePixels));
     return static_cast<int>(
-        std::clamp(std::ceil(twips * scale / layout::kTwipsPerPixel), minimum, maximum));
+        std::clamp(std::ceil(twips / layout::kTwipsPerPixel), minimum, maximum));
 }
 
 // The largest length of at most `length`, and a few pixels less, at which a span from `start`
@@ -512,37 +476,19 @@ int onWholeDevicePixel(int start, int length, qreal scale) {
     return length;
 }
 
-int along(QSize size, Qt::Orientation side) {
-    return side == Qt::Horizontal ? size.width() : size.height();
-}
-
 }  // namespace
-
-// The widget's own length that gives an outer length of `outer` in the measure's pixels.
-int Form1::innerLengthFor(const OuterMeasure& measure, int outer, Qt::Orientation side) const {
-    const int inner = outer - along(measure.frame, side);
-    return measure.inScreenPixels ? coveringLength(inner, measure.scale) : inner;
-}
 
 void Form1::Form1_setOuterWidth(double twips) {
     if (std::isnan(twips)) return;
-    const OuterMeasure measure = outerMeasure();
-    outerWidthAsked_ = measure.frame.isNull() ? std::optional(twips) : std::nullopt;
-    const int outer =
-        outerPixels(twips, layout::kMinOuterWidth,
-                    toScreenPixels(availableOuterPixels().width(), measure.scale), measure.scale);
-    resize(innerLengthFor(measure, outer, Qt::Horizontal), height());
+    const int outer = outerPixels(twips, layout::kMinOuterWidth, availableOuterPixels().width());
+    resize(outer - placement_.frameExtent().width(), height());
     Form_Resize();
 }
 
 void Form1::Form1_setOuterHeight(double twips) {
     if (std::isnan(twips)) return;
-    const OuterMeasure measure = outerMeasure();
-    outerHeightAsked_ = measure.frame.isNull() ? std::optional(twips) : std::nullopt;
-    const int outer =
-        outerPixels(twips, layout::kMinOuterHeight,
-                    toScreenPixels(availableOuterPixels().height(), measure.scale), measure.scale);
-    resize(width(), innerLengthFor(measure, outer, Qt::Vertical));
+    const int outer = outerPixels(twips, layout::kMinOuterHeight, availableOuterPixels().height());
+    resize(width(), outer - placement_.frameExtent().height());
     Form_Resize();
 }
 
@@ -551,14 +497,9 @@ void Form1::Form_Resize() {
     // has the size the screen gives it.
     if (isMinimized()) return;
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        // Compared in whole pixels of the measure, not in twips rounded from them.
-        const auto belowMinimum = [this](Qt::Orientation side, int minimumTwips) {
-            const OuterMeasure measure = outerMeasure();
-            return along(measure.outer, side) < outerPixels(0, minimumTwips, 0, measure.scale);
-        };
-        if (belowMinimum(Qt::Horizontal, layout::kMinOuterWidth))
+        if (Form1_outerWidth() < layout::kMinOuterWidth)
             Form1_setOuterWidth(layout::kMinOuterWidth);
-        if (belowMinimum(Qt::Vertical, layout::kMinOuterHeight))
+        if (Form1_outerHeight() < layout::kMinOuterHeight)
             Form1_setOuterHeight(layout::kMinOuterHeight);
     }
     layOutText1();
@@ -583,21 +524,9 @@ void Form1::layOutText1() {
 
 void Form1::updateMinimumSize() {
     // Lets the window manager stop a drag at the minimum instead of the window snapping back.
-    const OuterMeasure measure = outerMeasure();
-    const int width =
-        outerPixels(0, layout::kMinOuterWidth, 0, measure.scale) - measure.frame.width();
-    const int height =
-        outerPixels(0, layout::kMinOuterHeight, 0, measure.scale) - measure.frame.height();
-    if (!measure.inScreenPixels) {
-        setMinimumSize(width, height);
-        return;
-    }
-    // The window manager sizes the window in whole increments from its base size: the base is
-    // chosen so that they end exactly on the minimum, which Qt can only round.
-    const MinimumSizeHints across = minimumSizeHintsFor(width, measure.scale);
-    const MinimumSizeHints down = minimumSizeHintsFor(height, measure.scale);
-    setBaseSize(across.base, down.base);
-    setMinimumSize(across.minimum, down.minimum);
+    const QSize frame = placement_.frameExtent();
+    setMinimumSize(outerPixels(0, layout::kMinOuterWidth, 0) - frame.width(),
+                   outerPixels(0, layout::kMinOuterHeight, 0) - frame.height());
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
@@ -611,15 +540,7 @@ void Form1::adoptFrame(QSize frame) {
     // the outer size is the one asked for and does not grow by a frame at every start.
     updateMinimumSize();
     if (windowState() == Qt::WindowNoState) {
-        if (outerMeasure().inScreenPixels) {
-            const double outerWidth = outerWidthAsked_.value_or(width() * layout::kTwipsPerPixel);
-            const double outerHeight =
-                outerHeightAsked_.value_or(height() * layout::kTwipsPerPixel);
-            Form1_setOuterWidth(outerWidth);
-            Form1_setOuterHeight(outerHeight);
-        } else {
-            resize(width() - frame.width(), height() - frame.height());
-        }
+        resize(width() - frame.width(), height() - frame.height());
         placement_.centreOnScreen();
     }
     Form_Resize();
