@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDate>
 #include <QString>
@@ -115,6 +116,9 @@ private:
     void updateMinimumSize();
     void adoptFrame(QSize frame);
     QSize availableOuterPixels() const;
+    struct OuterMeasure;
+    OuterMeasure outerMeasure() const;
+    int innerLengthFor(const OuterMeasure& measure, double twips, Qt::Orientation side) const;
     template <typename Work>
     void whileBusy(Work&& work);
 
@@ -159,6 +163,10 @@ private:
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.
     WindowPlacement placement_{*this};
+    // The outer size asked for while the frame was unknown, kept to be asked for again in
+    // screen pixels once the frame is known: the size in device-independent pixels is rounded.
+    std::optional<double> outerWidthAsked_;
+    std::optional<double> outerHeightAsked_;
 };
 
 }  // namespace velmora

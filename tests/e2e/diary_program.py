@@ -97,9 +97,14 @@ class DiaryProgram:
             left, _, top, _ = self.desktop.frame_extents(window.id)
             outer = window.outer_size()
             frame = (x - left, y - top, *outer)
-            centred = (abs(frame[0] + outer[0] / 2 - screen_width / 2) <= 2 and
-                       abs(frame[1] + outer[1] / 2 - screen_height / 2) <= 2 and
-                       frame[0] >= 0 and frame[1] >= 0)
+            # A side longer than the screen starts at the screen's edge, keeping the title bar
+            # and the close button on it.
+            def on_side(start, length, screen):
+                wanted = (screen - length) / 2 if length <= screen else 0
+                return abs(start + length / 2 - (wanted + length / 2)) <= 2 and start >= 0
+
+            centred = (on_side(frame[0], outer[0], screen_width) and
+                       on_side(frame[1], outer[1], screen_height))
             return frame, centred
 
         # The window opens centred on the screen, its frame and close button on it. Under load

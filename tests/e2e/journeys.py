@@ -291,6 +291,47 @@ def window_keeps_minimum_size(j):
     check(6500 <= height <= 6515, f"the outer height saved at the minimum: {height}")
 
 
+def window_keeps_minimum_size_scaled(j):
+    """At a scale factor of 1.5 a window made smaller than its minimum stops at exactly
+    9000 x 6500 twips outer: 900 x 650 screen pixels, frame included, not a pixel less or more.
+    At a scale factor of 2 the least whole pixels above are 1200 x 867, taller than the screen."""
+    for scale, minimum in (("1.5", (900, 650)), ("2", (1200, 867))):
+        expect_exact_minimum(j, scale, minimum)
+
+
+def expect_exact_minimum(j, scale, minimum):
+    folder = j.new_folder(f"diary-at-{scale}")
+    os.makedirs(folder.data_dir)
+    run = j.start(folder, extra_env={"QT_SCALE_FACTOR": scale})
+    window = run.main_window()
+    # With no settings file it opens at its minimum.
+    check(window.outer_size() == minimum, f"at scale {scale}, the window opens with an outer "
+                                          f"size of {window.outer_size()}, not {minimum}")
+    # Asked for sizes below the minimum in one side or both. Above the minimum the window
+    # manager may round a side to the window's size increment, a pixel or so.
+    for width, height in ((300, 200), (100, 600), (1000, 300)):
+        window.resize_inner(width, height)
+        left, right, top, bottom = j.desktop.frame_extents(window.id)
+        asked = (width + left + right, height + top + bottom)
+
+        def side_right(got, wanted, asked):
+            return got == wanted if asked <= wanted else 0 <= asked - got <= 1
+
+        def settled():
+            outer = window.outer_size()
+            return all(map(side_right, outer, minimum, asked))
+
+        try:
+            wait_until(settled, 10, what=f"the minimum {minimum} after asking for {asked}")
+            window.settle()
+        except TimeoutError:
+            pass
+        check(settled(), f"at scale {scale}, asked for an outer {asked}, the window's outer size "
+                         f"is {window.outer_size()}; its minimum is {minimum}")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+
+
 def refuse_second_copy(j, first_folder, second_folder):
     """Starts a copy in first_folder and, while it runs, one in second_folder: the second shows a
     message and ends, the first goes on and saves its entry; then a copy in second_folder opens
@@ -476,6 +517,7 @@ JOURNEYS = {f.__name__: f for f in (
     emptied_day_removes_file,
     size_and_font_survive_restart,
     window_keeps_minimum_size,
+    window_keeps_minimum_size_scaled,
     second_copy_refused,
     session_end_saves_the_entry,
     lost_display_saves_the_entry,
