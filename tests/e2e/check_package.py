@@ -157,15 +157,35 @@ def why_not_installed_for_real(deb):
     return None
 
 
+@contextlib.contextmanager
+def time_limit_held():
+    """Holds the journey's time limit and a request to stop until the block has run, then acts
+    on them. Raised in the middle of subprocess.run, they would kill apt-get halfway through an
+    installation, leaving dpkg's database broken for every later apt-get on the machine."""
+    caught = []
+    held = (signal.SIGALRM, signal.SIGTERM)
+    previous = {number: signal.signal(number, lambda signum, _frame: caught.append(signum))
+                for number in held}
+    try:
+        yield
+    finally:
+        for number, handler in previous.items():
+            signal.signal(number, handler)
+        if caught and callable(previous[caught[0]]):
+            previous[caught[0]](caught[0], None)
+
+
 def apt_get(*arguments):
-    return run(["apt-get", "-o", "DPkg::Lock::Timeout=300", "-y", *arguments],
-               env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=600)
+    with time_limit_held():
+        return run(["apt-get", "-o", "DPkg::Lock::Timeout=300", "-y", *arguments],
+                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=600)
 
 
 @contextlib.contextmanager
 def installed_for_real(deb, files):
-    result = apt_get("--no-install-recommends", "install", deb)
     try:
+        # Inside: a time limit reached during the installation still removes the package.
+        result = apt_get("--no-install-recommends", "install", deb)
         check(result.returncode == 0, f"apt-get install failed:\n{result.stdout}{result.stderr}")
         yield
     finally:
