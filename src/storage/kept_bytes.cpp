@@ -162,16 +162,42 @@ std::optional<QByteArray> textToEntryBytes(QStringView text, QString* unencodabl
 
     QByteArray out;
     out.reserve(text.size() * 2);
+    // A mark for the first byte of a two-byte code is read back together with the byte after
+    // it wherever the two make a code: a character typed or brought next to the mark would come
+    // back as another one. Such a neighbour cannot be saved there, as a character with no CP932
+    // form cannot. Only the two marks of a code this program writes otherwise read back as the
+    // marks they are, both bytes taken together.
+    qsizetype leadMark = -1;  // the mark just written, where its byte may begin a code
+    const auto pairWithLead = [&](unsigned char next) {
+        if (leadMark < 0) return kNotExact;
+        const auto lead = static_cast<unsigned char>(text[leadMark].unicode() - kFirstKeptByteMark);
+        return exactReadings().pair(lead, next);
+    };
+    const auto readsApart = [&](unsigned char next, bool nextIsMark) {
+        const char16_t pair = pairWithLead(next);
+        if (pair == kNotExact || (pair == kOtherSpelling && nextIsMark)) return true;
+        if (unencodable) *unencodable = text.mid(leadMark, 2).toString();
+        return false;
+    };
     qsizetype runStart = 0;
     for (qsizetype i = mark; i <= text.size(); ++i) {
         if (i < text.size() && !isKeptByteMark(text[i])) continue;
         // The runs between marks are converted whole, as a text without marks is.
         if (i > runStart) {
             const auto run = cp932::encode(text.mid(runStart, i - runStart), unencodable);
-            if (!run) return std::nullopt;
+            if (!run || !readsApart(static_cast<unsigned char>(run->front()), false))
+                return std::nullopt;
             out += *run;
+            leadMark = -1;
         }
-        if (i < text.size()) out += static_cast<char>(text[i].unicode() - kFirstKeptByteMark);
+        if (i < text.size()) {
+            const auto byte = static_cast<unsigned char>(text[i].unicode() - kFirstKeptByteMark);
+            if (!readsApart(byte, true)) return std::nullopt;
+            // A byte read as the second of a pair of marks begins nothing.
+            const bool second = pairWithLead(byte) == kOtherSpelling;
+            leadMark = !second && !isSingle(byte) ? i : -1;
+            out += static_cast<char>(byte);
+        }
         runStart = i + 1;
     }
     return out;

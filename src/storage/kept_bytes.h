@@ -34,7 +34,9 @@ inline QChar keptByteMark(unsigned char byte) {
 QString entryBytesToText(QByteArrayView bytes);
 
 // Text to CP932 bytes, each kept-byte mark giving its own byte. Gives no result when the text
-// holds another character with no CP932 form; that character is then named in *unencodable.
+// holds another character with no CP932 form, which is then named in *unencodable, or a
+// character (or mark) right after a mark that it would be read back together with as one code,
+// the two then named together: what is saved reads back as the text it was saved from.
 std::optional<QByteArray> textToEntryBytes(QStringView text, QString* unencodable = nullptr);
 
 }  // namespace velmora

@@ -261,12 +261,24 @@ private slots:
         QVERIFY(QFileInfo(d.path()).isDir());
     }
 
+    // A character with no Shift-JIS form, or one that would be read back together with the
+    // half character before it as another character: the save is refused and names it.
+    void unencodableCharacterIsRefusedNotDropped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no Shift-JIS form") << QStringLiteral("晴れ😀") << QStringLiteral("😀");
+        QTest::newRow("letter after half a character")
+            << QStringLiteral("晴れ\u2893a") << QStringLiteral("\u2893a");
+    }
     void unencodableCharacterIsRefusedNotDropped() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
         Diary d;
         d.writeEntry("old entry", 0);
-        d.controls.text1 = QStringLiteral("晴れ😀");
+        d.controls.text1 = text;
         QVERIFY(!d.entries.DATA_SAVE());
-        QVERIFY(d.platform.shown.last().text.contains(QStringLiteral("😀")));
+        QVERIFY2(d.platform.shown.last().text.contains(named),
+                 qPrintable(d.platform.shown.last().text));
         QVERIFY2(d.platform.shown.last().text.contains(QDir::toNativeSeparators(d.path())),
                  qPrintable(d.platform.shown.last().text));
         QCOMPARE(d.fileBytes(), encipher(*plainRecord(0, u"old entry"), 0, d.state.ENC_TABLE));

@@ -180,6 +180,37 @@ private slots:
         QCOMPARE(*again, record);
     }
 
+    // An edited entry saves only as what reads back as itself: a character typed (or two marks
+    // brought together by a deletion) right after the mark of a pair's first byte would be read
+    // with it as another character, so the save names the two. refused is null where it saves.
+    void textNextToAMarkReadsBackAsItself_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("letter after the first byte of a pair") << u"x\u2893a"_s << u"\u2893a"_s;
+        QTest::newRow("kanji after the first byte of a pair") << u"\u2893日"_s << u"\u2893日"_s;
+        QTest::newRow("two marks that make a kanji") << u"\u2893\u28FA"_s << u"\u2893\u28FA"_s;
+        QTest::newRow("letter after a code this program writes otherwise")
+            << u"\u28EDa"_s << u"\u28EDa"_s;
+        QTest::newRow("digit after the first byte of a pair") << u"\u28931"_s << QString();
+        QTest::newRow("letter after a byte that starts nothing") << u"\u2880a"_s << QString();
+        QTest::newRow("letter after both marks of a code written otherwise")
+            << u"\u28ED\u28FAa"_s << QString();
+        QTest::newRow("line break after the first byte of a pair") << u"\u2893\r\na"_s << QString();
+    }
+    void textNextToAMarkReadsBackAsItself() {
+        QFETCH(QString, text);
+        QFETCH(QString, refused);
+        QString unencodable;
+        const auto bytes = textToEntryBytes(text, &unencodable);
+        if (!refused.isNull()) {
+            QVERIFY2(!bytes, bytes ? bytes->toHex().constData() : "");
+            QCOMPARE(unencodable, refused);
+        } else {
+            QVERIFY2(bytes, qPrintable(unencodable));
+            QCOMPARE(entryBytesToText(*bytes), text);
+        }
+    }
+
     // Every byte and every pair of bytes reads as text that gives those bytes back; a code that
     // reads back as itself is shown as its character, not as marks.
     void everyCodeComesBackAsItsBytes() {
