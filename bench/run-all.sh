@@ -4,24 +4,21 @@
 # beside its bound with PASS or MISS, then the machine they ran on. Exits 1 when a target is
 # missed, 2 when a benchmark could not run.
 #
-#   bench/run-all.sh                    build in <repo>/build-bench
-#   BUILD_DIR=/somewhere bench/run-all.sh
+#   bench/run-all.sh                    builds in build-bench/, the folder of preset bench
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD_DIR:-$repo/build-bench}"
+build="$repo/build-bench"  # preset bench's folder
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    (cd "$repo" && cmake --preset bench -B "$build" >/dev/null)
-fi
+(cd "$repo" && cmake --preset bench >/dev/null)
 if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
-    echo "run-all.sh: $build is not a Release build; use another BUILD_DIR" >&2
+    echo "run-all.sh: $build is not a Release build; remove it to build it again" >&2
     exit 2
 fi
-cmake --build "$build" --target bench_day_change bench_long_line bench_startup bench_startup_probe \
-    bench_tool velmora-tool \
-    $(grep -q '^benchmark_DIR:PATH=/' "$build/CMakeCache.txt" && echo bench_codec) \
-    -- -j"$(nproc)" >/dev/null
+targets=(bench_day_change bench_long_line bench_startup bench_startup_probe bench_tool velmora-tool)
+# bench_codec needs Google Benchmark, which configure may not have found.
+if grep -q '^benchmark_DIR:PATH=/' "$build/CMakeCache.txt"; then targets+=(bench_codec); fi
+(cd "$repo" && cmake --build --preset bench --target "${targets[@]}" --parallel "$(nproc)" >/dev/null)
 
 export QT_QPA_PLATFORM=offscreen
 log="$(mktemp)"

@@ -14,7 +14,9 @@ self=$(readlink -f -- "$0" 2>/dev/null) || self=$0
 program=$(dirname -- "$self")/velmora
 
 if [ ! -d "$diary_dir" ]; then
-    mkdir -p -m 700 -- "$diary_dir" || {
+    # Folders above it are made as any other (mkdir -p -m would not apply the mode to them
+    # either); the diary folder itself is private.
+    { mkdir -p -- "$(dirname -- "$diary_dir")" && mkdir -m 700 -- "$diary_dir"; } || {
         echo "velmora-launcher: cannot make the diary folder $diary_dir" >&2
         exit 1
     }

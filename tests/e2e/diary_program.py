@@ -4,7 +4,6 @@
 import datetime
 import os
 import subprocess
-import time
 
 from month_calendar import CalendarGrid, ShownMonth
 from processes import wait_until

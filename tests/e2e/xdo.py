@@ -4,7 +4,6 @@ window geometry, ImageMagick's import for pictures."""
 
 import re
 import subprocess
-import time
 
 from picture import Picture
 from processes import wait_until
