@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the libFuzzer targets with clang in build-fuzz/ (or $VELMORA_FUZZ_BUILD_DIR) and runs each
+# Builds the libFuzzer targets with clang in build-fuzz/ (preset fuzz) and runs each
 # for $VELMORA_FUZZ_SECONDS seconds (default 60; 0 only replays the corpus), as many at once as
 # there are cores ($VELMORA_FUZZ_JOBS). Each starts from its seeds in tests/fuzz/corpus/<target>/
 # and from what earlier runs found, kept in build-fuzz/corpus/<target>/. The numbers are read
@@ -13,15 +13,15 @@
 # Replay one input:  build-fuzz/tests/fuzz/<target> <file>
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+build=$root/build-fuzz  # preset fuzz's folder
 seconds=${VELMORA_FUZZ_SECONDS:-60}
 jobs=${VELMORA_FUZZ_JOBS:-$(nproc)}
 all_targets=(fuzz_entry_file fuzz_entry_round_trip fuzz_settings fuzz_leading_number)
 targets=("${@:-${all_targets[@]}}")
 
 mkdir -p "$build"
-if ! { (cd "$root" && cmake --preset fuzz -B "$build") &&
-    cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"; } >"$build/build.log" 2>&1; then
+if ! { (cd "$root" && cmake --preset fuzz &&
+    cmake --build --preset fuzz --parallel "$(nproc)" --target "${targets[@]}"); } >"$build/build.log" 2>&1; then
     tail -n 60 "$build/build.log"
     echo "building the fuzz targets failed; log in $build/build.log"
     exit 1

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the diary with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (or
-# $VELMORA_ASAN_BUILD_DIR) and runs its tests there: the unit, window and fault tests with leak
+# Builds the diary with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (preset
+# asan) and runs its tests there: the unit, window and fault tests with leak
 # detection, then the end-to-end journeys (label "e2e") without it, since the real program on X11
 # keeps one allocation of libdbus to the end. VELMORA_SANITIZE_E2E=0 leaves the journeys out.
 # Any report of a sanitizer fails the test that triggered it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
+build=$root/build-asan  # preset asan's folder
 jobs=$(nproc)
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 mkdir -p "$build"
-if ! { (cd "$root" && cmake --preset asan -B "$build") &&
-    cmake --build "$build" --parallel "$jobs"; } >"$build/build.log" 2>&1; then
+if ! { (cd "$root" && cmake --preset asan && cmake --build --preset asan --parallel "$jobs"); } >"$build/build.log" 2>&1; then
     tail -n 60 "$build/build.log"
     echo "the sanitizer build failed; log in $build/build.log"
     exit 1
