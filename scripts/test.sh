@@ -1,34 +1,77 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, checks the C++ files' format, builds, and runs every test: unit and
-# window tests, end-to-end journeys under Xvfb (the Debian package among them), the same tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a bounded
-# time. Safe to run again.
+# Installs what is missing, then runs every stage, each to its end whatever the others did: the
+# format check, the build, every CTest test in build/ (unit and window tests, end-to-end
+# journeys under Xvfb, the Debian package among them), a check that nothing skipped that should
+# have run, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/, and each fuzz target for a bounded time in build-fuzz/. Prints how each stage
+# went and fails when any failed. Safe to run again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/install-deps.sh"
+# Without its packages no stage can run.
+"$root/scripts/install-deps.sh" test
 
-# An unformatted file fails the run at the end, after every test has had its say.
-echo "== format"
-format_ok=1
-"$root/scripts/check-format.sh" || format_ok=0
+stages=()
+results=()
+failed=0
+# Runs stage $1 (a title), the command after it, and keeps how it went.
+stage() {
+    local title=$1
+    shift
+    echo "== $title"
+    if "$@"; then
+        results+=("passed")
+    else
+        results+=("FAILED (status $?)")
+        failed=1
+    fi
+    stages+=("$title")
+}
+# A stage that cannot run since one before it failed.
+not_run() {
+    echo "== $1: not run, $2"
+    stages+=("$1")
+    results+=("NOT RUN, $2")
+    failed=1
+}
 
-echo "== build and test"
-VELMORA_BUILD_DIR="$root/build" "$root/scripts/build.sh"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600 |
-    tee "$root/build/ctest.log"
-# CTest counts a skipped test among the passed ones. Here every tool is installed, so a test
-# that skipped for want of one means the run was smaller than it says.
-skipped=$(grep -E '^\s*[0-9]+ - .* \(Skipped\)$' "$root/build/ctest.log" || true)
+# shellcheck disable=SC2317  # run through stage
+tests_in_build() {
+    rm -f "$root/build/junit.xml"
+    ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600 \
+        --output-junit junit.xml
+}
+# CTest counts a skipped row of a Qt test among the passed ones, and a skipped test is no
+# failure. Here every tool is installed, so either means the run was smaller than it says; as an
+# ordinary user, what needs root may skip.
+# shellcheck disable=SC2317  # run through stage
+nothing_skipped() {
+    local who=()
+    [[ $(id -u) -eq 0 ]] || who=(--ordinary-user)
+    python3 "$root/scripts/skipped-tests.py" "${who[@]}" "$root/build/junit.xml"
+}
 
-# The unit, window and fault tests once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/.
-VELMORA_ASAN_BUILD_DIR="$root/build-asan" "$root/scripts/sanitize.sh"
+stage "format" "$root/scripts/check-format.sh"
+stage "build" "$root/scripts/build.sh"
+if [[ ${results[-1]} == passed ]]; then
+    stage "tests in build/" tests_in_build
+    if [[ -f "$root/build/junit.xml" ]]; then
+        stage "nothing skipped" nothing_skipped
+    else
+        not_run "nothing skipped" "the tests wrote no report"
+    fi
+else
+    not_run "tests in build/" "the build failed"
+    not_run "nothing skipped" "the build failed"
+fi
+stage "sanitizers" "$root/scripts/sanitize.sh"
+stage "fuzzing" "$root/scripts/fuzz.sh"
 
-# Each fuzz target for VELMORA_FUZZ_SECONDS seconds (default 60), built with clang in build-fuzz/.
-VELMORA_FUZZ_BUILD_DIR="$root/build-fuzz" "$root/scripts/fuzz.sh"
-
-[[ -z "$skipped" ]] || { printf 'tests skipped although every tool should be here:\n%s\n' "$skipped"; exit 1; }
-[[ $format_ok == 1 ]] || { echo "the format check failed: see its list above"; exit 1; }
+echo
+echo "== summary"
+for i in "${!stages[@]}"; do
+    printf '  %-18s %s\n' "${stages[$i]}" "${results[$i]}"
+done
+exit "$failed"

@@ -25,13 +25,14 @@ namespace mounts {
 
 inline QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// Empty when this process may mount; else why not.
+// Empty when this process may mount; else why not, saying that it needs root (scripts/test.sh
+// allows such skips to an ordinary user).
 inline QString unavailableReason() {
     static const QString reason = []() -> QString {
         if (::unshare(CLONE_NEWNS) != 0)
-            return QStringLiteral("no mount namespace of its own: ") + systemReason();
+            return QStringLiteral("needs root: no mount namespace of its own: ") + systemReason();
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return QStringLiteral("mounts cannot be made private: ") + systemReason();
+            return QStringLiteral("needs root: mounts cannot be made private: ") + systemReason();
         return QString();
     }();
     return reason;

@@ -118,6 +118,12 @@ private slots:
         const QByteArray name = QFile::encodeName(path);
         const QByteArray folder = QFile::encodeName(dir.path());
         QCOMPARE(::chmod(folder.constData(), 0755), 0);  // for the ordinary user below
+        // Root gives the folder to the ordinary user it becomes below; an ordinary user owns it
+        // already, and cannot give a file to anyone else.
+        const bool root = ::geteuid() == 0;
+        const auto toOrdinaryUser = [&] {
+            return !root || ::chown(folder.constData(), OrdinaryUser::kUid, OrdinaryUser::kGid) == 0;
+        };
         auto write = [&](const QByteArray& content) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -146,21 +152,23 @@ private slots:
                 // The folder is the ordinary user's, and neither it nor the lock may be changed.
                 write(stale);
                 QCOMPARE(::chmod(name.constData(), 0444), 0);
-                QCOMPARE(::chown(folder.constData(), OrdinaryUser::kUid, OrdinaryUser::kGid), 0);
+                QVERIFY(toOrdinaryUser());
                 QCOMPARE(::chmod(folder.constData(), 0500), 0);
                 break;
             case Leftover::OtherUsersStale:
                 // The folder is the ordinary user's; the lock is root's and unreadable to others.
+                if (!root) QSKIP("needs root: only root can leave a file of another user's");
                 write(stale);
                 QCOMPARE(::chmod(name.constData(), 0600), 0);
-                QCOMPARE(::chown(folder.constData(), OrdinaryUser::kUid, OrdinaryUser::kGid), 0);
+                QVERIFY(toOrdinaryUser());
                 break;
             case Leftover::LiveDiary:
                 write(live);
                 break;
         }
         const auto restore = qScopeGuard([&] {
-            ::chown(folder.constData(), 0, 0);
+            // Back to root, so that the temporary folder can be removed.
+            if (root) ::chown(folder.constData(), 0, 0);
             ::chmod(folder.constData(), 0700);
         });
         OrdinaryUser user;
