@@ -23,7 +23,7 @@ import subprocess
 
 from desktop_entry import exec_command, read_keys
 from diary_program import FOLDER_MISSING
-from journey import run_bounded
+import journey
 from journeys import check, same
 
 
@@ -89,7 +89,7 @@ def start_from_menu(j, launcher, folder, extra_env=None):
     same(stat.S_IMODE(os.stat(folder.path).st_mode), 0o700, f"the permissions of {folder.path}")
 
 
-def journey(j, args):
+def check_install(j, args):
     # A prefix with a blank: the menu entry must quote the launcher's path.
     for prefix in ("/usr/local", "/opt/Velmora Diary"):
         destdir = j.scratch_path("installed-" + prefix.strip("/").replace("/", "-"))
@@ -115,8 +115,8 @@ def main():
     parser.add_argument("--output-dir", required=True)
     parser.add_argument("--budget", type=int, default=150)
     args = parser.parse_args()
-    return run_bounded("install", args.entry_tool, args.output_dir, args.budget,
-                       lambda j: journey(j, args))
+    return journey.run("install", lambda j: check_install(j, args), args.output_dir, args.budget,
+                       entry_tool=args.entry_tool)
 
 
 if __name__ == "__main__":

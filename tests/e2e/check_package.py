@@ -5,13 +5,14 @@
     check_package.py --cpack PATH --build-dir DIR --version X.Y.Z --entry-tool PATH
                      --output-dir DIR [--expect-tool 0|1]
 
-Checks the package's fields and files and that lintian finds no error in it. Run as root, it
-installs the package for real with apt-get, where that pulls in nothing else and no velmora is
-installed already, and removes it at the end whatever happened, checking that none of its files
-is left. Otherwise it unpacks the package into a throw-away root. Either way the installed menu
-entry, software-centre metadata and manual pages are validated, and the installed program is
-started from the menu entry's command under the X server, keeping its diary in a folder given
-by VELMORA_DIARY_DIR.
+Checks the package's fields and files and that lintian finds no error in it, then unpacks it
+into a throw-away root: a test run changes nothing outside its build and temporary folders.
+Asked to with VELMORA_TEST_INSTALL_PACKAGE=1 (CI does, through .ci/run), it installs the package
+for real with apt-get instead, as root, where that pulls in nothing else and no velmora is
+installed already (failing otherwise), and removes it at the end whatever happened, checking
+that none of its files is left. Either way the installed menu entry, software-centre metadata
+and manual pages are validated, and the installed program is started from the menu entry's
+command under the X server, keeping its diary in a folder given by VELMORA_DIARY_DIR.
 """
 
 import sys
@@ -28,11 +29,13 @@ import signal
 import subprocess
 
 from check_install import check_desktop_file, check_installed_files, start_from_menu
-from journey import run_bounded
+import journey
 from journeys import check, same
 
 # What the window needs at run time that no shared library names.
 RUN_TIME_PACKAGES = ("fonts-ipafont-gothic", "qt6-translations-l10n")
+# Set to 1, the package is installed on this machine for real.
+INSTALL_FOR_REAL = "VELMORA_TEST_INSTALL_PACKAGE"
 # Every package test on this machine installs the same package: one at a time.
 INSTALL_LOCK = "/run/lock/velmora-package-test.lock"
 
@@ -203,22 +206,24 @@ def installed_for_real(deb, files):
         check(not is_installed(), "velmora is still installed after apt-get remove")
 
 
-def journey(j, args):
+def check_debian_package(j, args):
     deb = build_package(args, j.scratch_path("package"))
     check_fields(deb, args.version)
     files = package_files(deb)
     check_contents(files, args.expect_tool)
     check_lintian(deb)
 
-    with open(INSTALL_LOCK if os.geteuid() == 0 else os.devnull, "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        reason = why_not_installed_for_real(deb)
-        if reason is None:
+    if os.environ.get(INSTALL_FOR_REAL) == "1":
+        with open(INSTALL_LOCK if os.geteuid() == 0 else os.devnull, "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            reason = why_not_installed_for_real(deb)
+            check(reason is None, f"{INSTALL_FOR_REAL}=1, but the package cannot be installed "
+                                  f"for real: {reason}")
             print("installing the package for real with apt-get")
             with installed_for_real(deb, files):
                 use_installed(j, "", files)
             return
-    print(f"unpacking the package into a throw-away root, since {reason}")
+    print(f"unpacking the package into a throw-away root ({INSTALL_FOR_REAL}=1 installs it)")
     root = j.scratch_path("root")
     result = run(["dpkg-deb", "--extract", deb, root])
     check(result.returncode == 0, f"dpkg-deb --extract failed:\n{result.stderr}")
@@ -237,8 +242,8 @@ def main():
     parser.add_argument("--expect-tool", type=int, choices=(0, 1), default=0,
                         help="1: the build has the command-line tool, so the package must hold it")
     args = parser.parse_args()
-    return run_bounded("debian_package", args.entry_tool, args.output_dir, args.budget,
-                       lambda j: journey(j, args))
+    return journey.run("debian_package", lambda j: check_debian_package(j, args),
+                       args.output_dir, args.budget, entry_tool=args.entry_tool)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The diary's files in a working directory, read and written through the entry file tool."""
 
+import errno
+import fcntl
 import os
 import subprocess
 
@@ -24,9 +26,19 @@ class DiaryFolder:
     def settings_file(self):
         return os.path.join(self.path, "velmora.ini")
 
-    @property
-    def lock_file(self):
-        return os.path.join(self.path, "velmora.lock")
+    def diary_locked(self):
+        """Whether a program holds the diary's lock: the kernel's lock (flock) on data/ itself,
+        which the window and the tool share."""
+        fd = os.open(self.data_dir, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError as error:
+            if error.errno != errno.EWOULDBLOCK:
+                raise
+            return True
+        finally:
+            os.close(fd)  # also lets go of a lock taken here
+        return False
 
     def entry_file(self, day):
         return os.path.join(self.data_dir, day.strftime("%y%m%d") + ".dia")

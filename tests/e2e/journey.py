@@ -7,10 +7,12 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import traceback
 
 from diary_program import DiaryProgram
 from entry_files import DiaryFolder
+from input_methods import Skipped
 from processes import Processes
 from xdo import Desktop
 from xsession import XSession
@@ -119,24 +121,42 @@ class Journey:
         return False
 
 
-def run_bounded(name, entry_tool, output_dir, budget, body):
-    """Runs body(journey) on a journey without a program of its own, within budget seconds,
-    keeping what a failure leaves in output_dir/name. Gives the exit status."""
+# CTest reads this status as "skipped": the journey could not run on this machine.
+SKIPPED = 77
 
+
+class OutOfTime(Exception):
+    pass
+
+
+def run(name, body, output_dir, budget, program=None, entry_tool=None, tool=None):
+    """Runs body(journey) within budget seconds, keeping what a failure leaves in
+    output_dir/name; every process the journey started is ended either way. Gives the exit
+    status: 0 passed, 1 failed, SKIPPED when something it needs could not start here."""
+
+    # Out of time, or CTest giving up on us: both arrive as an exception in the journey, whose
+    # cleanup then ends every process it started.
     def out_of_time(signum, _frame):
-        raise TimeoutError(f"stopped by signal {signum}: out of time, or asked to stop")
+        raise OutOfTime(f"stopped by signal {signum}: out of time, or asked to stop")
 
+    started = time.monotonic()
     signal.signal(signal.SIGALRM, out_of_time)
     signal.signal(signal.SIGTERM, out_of_time)
     signal.alarm(budget)
-    with Journey(None, entry_tool, os.path.join(output_dir, name)) as j:
-        try:
-            body(j)
-        except BaseException:
-            traceback.print_exc()
-            for kept in j.record_failure():
-                print(f"kept for inspection: {kept}")
-            print(f"FAIL {name}")
-            return 1
-    print(f"PASS {name}")
+    try:
+        with Journey(program, entry_tool, os.path.join(output_dir, name), tool=tool) as j:
+            try:
+                body(j)
+            except Skipped as reason:
+                print(f"SKIPPED {name}: {reason}")
+                return SKIPPED
+            except BaseException:
+                traceback.print_exc()
+                for kept in j.record_failure():
+                    print(f"kept for inspection: {kept}")
+                print(f"FAIL {name} after {time.monotonic() - started:.1f} s")
+                return 1
+    finally:
+        signal.alarm(0)
+    print(f"PASS {name} in {time.monotonic() - started:.1f} s")
     return 0

@@ -56,14 +56,13 @@ def other_days(today, count):
 
 
 def files_of(folder):
-    """Name, content and modification time of every file the program keeps, but its lock."""
+    """Name, content and modification time of every file in the folder."""
     found = {}
     for root, _, names in os.walk(folder.path):
         for name in names:
             path = os.path.join(root, name)
-            if path != folder.lock_file:
-                with open(path, "rb") as f:
-                    found[os.path.relpath(path, folder.path)] = (f.read(), os.stat(path).st_mtime_ns)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder.path)] = (f.read(), os.stat(path).st_mtime_ns)
     return found
 
 
@@ -86,6 +85,7 @@ def first_start(j):
     check(window.entry_ink() is None, "the entry box of a first start is not empty")
     # The lock is held on data/ itself: nothing else is made in the working directory.
     same(sorted(os.listdir(folder.path)), ["data"], "the working directory while the program runs")
+    check(folder.diary_locked(), "the program runs without holding the lock on data/")
     # Without a settings file the window keeps its drawn size, raised to the minimum of
     # 9000 x 6500 twips outer; openbox's frame is thin enough that the minimum applies.
     outer = window.outer_size()
@@ -94,7 +94,7 @@ def first_start(j):
     run.expect_exit(0)
     same(folder.entry_days(), [], "entry files after closing an empty entry")
     same(folder.settings_values(), (9, 9000, 6510), "velmora.ini")
-    check(not os.path.exists(folder.lock_file), "velmora.lock is left after closing")
+    check(not folder.diary_locked(), "data/ is still locked after the program ended")
 
 
 def password_round_trip(j):
@@ -148,7 +148,6 @@ def refused_password(j):
         run.dismiss_message(PASSWORD_ERROR)
         run.expect_exit(1)
         same(files_of(folder), before, f"the files after {what}")
-        check(not os.path.exists(folder.lock_file), f"velmora.lock is left after {what}")
     same(folder.read_entry(today, 1234), SECRET, "today's entry")
 
 
@@ -385,7 +384,6 @@ def _typed_then_ended(j, folder, end):
     same(folder.read_entry(datetime.date.today(), 0), crlf(SESSION_TEXT), "today's entry")
     same(folder.settings_values(), (9, outer[0] * TWIPS_PER_PIXEL, outer[1] * TWIPS_PER_PIXEL),
          "velmora.ini")
-    check(not os.path.exists(folder.lock_file), "velmora.lock is left after the session ended")
 
 
 def session_end_saves_the_entry(j):
@@ -417,7 +415,6 @@ def session_end_with_a_failed_save(j):
     check("保存エラー" in written and folder.data_dir in written,
           f"standard error does not name the failed save: {written!r}")
     check(not os.path.exists(folder.settings_file), "velmora.ini written after a failed save")
-    check(not os.path.exists(folder.lock_file), "velmora.lock is left after the session ended")
 
 
 def session_end_at_startup_writes_nothing(j):
@@ -433,7 +430,6 @@ def session_end_at_startup_writes_nothing(j):
     os.kill(run.pid, signal.SIGTERM)
     run.expect_exit(0)
     same(files_of(folder), before, "the files after ending at the password prompt")
-    check(not os.path.exists(folder.lock_file), "velmora.lock is left after the prompt")
 
     folder = j.new_folder("first")
     run = j.start(folder)
