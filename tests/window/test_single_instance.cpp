@@ -122,7 +122,8 @@ private slots:
         // already, and cannot give a file to anyone else.
         const bool root = ::geteuid() == 0;
         const auto toOrdinaryUser = [&] {
-            return !root || ::chown(folder.constData(), OrdinaryUser::kUid, OrdinaryUser::kGid) == 0;
+            return !root ||
+                   ::chown(folder.constData(), OrdinaryUser::kUid, OrdinaryUser::kGid) == 0;
         };
         auto write = [&](const QByteArray& content) {
             QFile file(path);
