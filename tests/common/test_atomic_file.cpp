@@ -46,6 +46,7 @@ QStringList namesIn(const QString& folder) {
 // The step a replaced call fails at, and how.
 enum class Step { None, Fchmod, ShortWrite, Write, Fsync, Close, Rename, FolderSync };
 Step failingStep = Step::None;
+int folderSyncError = EIO;  // how the flush of the folder fails
 int writes = 0;
 QStringList calls;  // in order, with the descriptor where there is one
 int tempFd = -1;
@@ -91,12 +92,13 @@ int fakeUnlink(const char* name) {
 }
 int fakeFsyncFolder(int fd) {
     calls << QStringLiteral("fsync folder");
-    return failingStep == Step::FolderSync ? failWith(EIO) : ::fsync(fd);
+    return failingStep == Step::FolderSync ? failWith(folderSyncError) : ::fsync(fd);
 }
 
 // Puts the fake calls in place for one case, and the system's back after it.
 auto withFakeCalls(Step failing) {
     failingStep = failing;
+    folderSyncError = EIO;
     writes = 0;
     calls.clear();
     tempFd = -1;
@@ -219,6 +221,30 @@ private slots:
         if (step == Step::ShortWrite)
             QVERIFY2(error.startsWith("ディスクの空き"), qPrintable(error));
         QCOMPARE(readFile(path), step == Step::FolderSync ? kNew : kOld);
+        QCOMPARE(namesIn(dir.path()), QStringList{"000513.dia"});
+    }
+
+    // A file system that has no way to flush a folder says so with one of these; the file itself
+    // is flushed and renamed, so the write succeeded.
+    void folderThatCannotBeFlushedIsNoFailure_data() {
+        QTest::addColumn<int>("err");
+        QTest::newRow("not supported for folders (EINVAL)") << EINVAL;
+        QTest::newRow("read-only file system (EROFS)") << EROFS;
+        QTest::newRow("not supported (ENOTSUP)") << ENOTSUP;
+    }
+    void folderThatCannotBeFlushedIsNoFailure() {
+        QFETCH(int, err);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("000513.dia");
+        writeFile(path, kOld);
+        const auto restore = withFakeCalls(Step::FolderSync);
+        folderSyncError = err;
+
+        QString error;
+        QVERIFY2(writeFileAtomically(path, kNew, &error, 0600), qPrintable(error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(calls.contains(QStringLiteral("fsync folder")));
+        QCOMPARE(readFile(path), kNew);
         QCOMPARE(namesIn(dir.path()), QStringList{"000513.dia"});
     }
 

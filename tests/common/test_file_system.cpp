@@ -37,16 +37,22 @@ private slots:
     }
 
     // The largest entry a long run could write still reads; only what no run could write is
-    // refused, before a byte of it is read.
+    // refused, before a byte of it is read. A file of exactly the limit is still read.
     void sizeLimit_data() {
         QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("limit");
         QTest::addColumn<bool>("read");
         // 100 MB of text, two hex digits a byte, and the password field.
-        QTest::newRow("a 100 MB entry") << qint64(200) * 1024 * 1024 + 18 << true;
-        QTest::newRow("just above the limit") << kLargestReadableFile + 1 << false;
+        QTest::newRow("a 100 MB entry")
+            << qint64(200) * 1024 * 1024 + 18 << kLargestReadableFile << true;
+        QTest::newRow("just above the limit")
+            << kLargestReadableFile + 1 << kLargestReadableFile << false;
+        // A limit of 64 KiB, so that the file read is not one of a gigabyte.
+        QTest::newRow("exactly at the limit") << qint64(65536) << qint64(65536) << true;
     }
     void sizeLimit() {
         QFETCH(qint64, size);
+        QFETCH(qint64, limit);
         QFETCH(bool, read);
         QTemporaryDir dir;
         const QString path = dir.filePath("000513.dia");
@@ -54,7 +60,7 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
         }
-        const FileRead result = readRegularFile(path);
+        const FileRead result = readRegularFile(path, limit);
         QCOMPARE(result.status, read ? ReadStatus::Read : ReadStatus::Failed);
         QCOMPARE(result.content.size(), read ? size : 0);
         QCOMPARE(result.error.isEmpty(), read);

@@ -68,6 +68,31 @@ private slots:
         QCOMPARE(testing::fileTypeAt(path), type);
     }
 
+    // The message says what is there instead of a file, in words a user knows.
+    void dayFileIsNamedForWhatItIs_data() {
+        QTest::addColumn<HostileKind>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("FIFO") << HostileKind::Fifo << QStringLiteral("名前付きパイプ");
+        QTest::newRow("character device") << HostileKind::LinkToZero << QStringLiteral("デバイス");
+        QTest::newRow("block device") << HostileKind::BlockDevice << QStringLiteral("デバイス");
+        QTest::newRow("socket") << HostileKind::Socket << QStringLiteral("ソケット");
+        QTest::newRow("folder") << HostileKind::Folder << QStringLiteral("フォルダ");
+    }
+    void dayFileIsNamedForWhatItIs() {
+        QFETCH(HostileKind, kind);
+        QFETCH(QString, named);
+        if (kind == HostileKind::BlockDevice && ::geteuid() != 0)
+            QSKIP("needs root: only root can make a block device");
+        Diary diary;
+        const QString path = diary.dir.filePath("data/000513.dia");
+        QVERIFY(testing::makeHostile(path, kind));
+
+        QCOMPARE(diary.entries.DATA_LOAD(), DayEntries::LoadOutcome::Unreadable);
+        QCOMPARE(diary.platform.shown.size(), 1);
+        const QString text = diary.platform.shown.first().text;
+        QVERIFY2(text.contains(named), qPrintable(text));
+    }
+
     void settingsFileIsReportedAndLeftAlone_data() {
         testing::addHostileKinds({HostileKind::Fifo, HostileKind::LinkToFifo,
                                   HostileKind::LinkToZero, HostileKind::Socket});

@@ -149,6 +149,9 @@ private slots:
         for (int b = 0; b < 256; ++b)
             if (b != '\r') everyByte += char(b);  // a CR alone ends its line
         QTest::newRow("a byte that starts nothing") << QByteArray("a\x80z") << u"a\u2880z"_s;
+        // DF, the last byte that stands alone (ﾟ), is no first byte of a pair.
+        QTest::newRow("a byte that starts nothing before the last half-width katakana")
+            << QByteArray("\x80\xDF") << u"\u2880\uFF9F"_s;
         QTest::newRow("bytes no code uses")
             << QByteArray("\xFD\xFE\xFF") << u"\u28FD\u28FE\u28FF"_s;
         QTest::newRow("first byte of a pair before a line break")

@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@ enum class HostileKind {
     Folder,      // a folder
     Socket,      // a socket, which cannot be opened at all
     HugeSparse,  // a regular file of 2 GB that takes no disk space
+    // A block device (the first loop device's number); only root can make one, so it is in no
+    // table unless asked for.
+    BlockDevice,
 };
 
 inline QString hostileKindName(HostileKind kind) {
@@ -40,6 +44,8 @@ inline QString hostileKindName(HostileKind kind) {
             return QStringLiteral("socket");
         case HostileKind::HugeSparse:
             return QStringLiteral("2 GB sparse file");
+        case HostileKind::BlockDevice:
+            return QStringLiteral("block device");
     }
     return {};
 }
@@ -88,6 +94,8 @@ inline bool makeHostile(const QString& path, HostileKind kind) {
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.resize(qint64(2) << 30);
         }
+        case HostileKind::BlockDevice:
+            return ::mknod(name.constData(), S_IFBLK | 0600, makedev(7, 0)) == 0;
     }
     return false;
 }

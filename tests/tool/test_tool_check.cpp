@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("a second spelling of a day")
             << "000513.DIA" << QByteArray(40, 'A') << "000513.DIA, ";
         QTest::newRow("a folder in a day file's place")
-            << "000514.dia" << QByteArray("<folder>") << "フォルダ";
+            << "000514.dia" << QByteArray("<folder>") << "日記ファイルの名前のフォルダ";
     }
     void check() {
         QFETCH(QString, name);

@@ -225,6 +225,11 @@ private slots:
         QCOMPARE(DiaryFixture::readBytes(d.dayPath("000514.dia")), longBefore);
         QCOMPARE(d.readDay("000515.dia", 1), QString("短い"));
         QVERIFY(io.errText().contains("2000/05/14"));
+        // The counts say what was done: one day changed, the failed one and the one after not.
+        QVERIFY2(io.outText().contains(QStringLiteral("新しいパスワードに変えた日: 1日\n")),
+                 qPrintable(io.outText()));
+        QVERIFY2(io.outText().contains(QStringLiteral("残りの 2日は変更していません。\n")),
+                 qPrintable(io.outText()));
         QCOMPARE(QDir(d.path("data")).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 

@@ -45,6 +45,9 @@ public:
         CommitsOnReset,   // fcitx5's Qt module: commit() does nothing, reset() sends the text
         DropsOnReset,     // commit() does nothing, reset() clears the text without sending it
         DoesNothing,      // no input method running
+        // commit() sends the first character and goes on composing the rest; reset() forgets
+        // the rest without a word, so that it is still shown after both
+        CommitsPartOfIt,
     };
     ScriptedInputMethod(QWidget* box, Kind kind) : box_(box), kind_(kind) {}
 
@@ -54,6 +57,14 @@ public:
     }
     void commit() override {
         if (kind_ == Kind::CommitsOnCommit) send();
+        if (kind_ == Kind::CommitsPartOfIt && !preedit_.isEmpty()) {
+            const QString first = preedit_.first(1);
+            preedit_.remove(0, 1);
+            // One event, as an input method sends it: the commit and what it still composes.
+            QInputMethodEvent event(preedit_, {});
+            event.setCommitString(first);
+            QCoreApplication::sendEvent(box_, &event);
+        }
     }
     void reset() override {
         if (kind_ == Kind::CommitsOnReset) send();
@@ -171,6 +182,8 @@ private slots:
         QTest::newRow("commits when reset (fcitx5)") << ScriptedInputMethod::Kind::CommitsOnReset;
         QTest::newRow("drops its text when reset") << ScriptedInputMethod::Kind::DropsOnReset;
         QTest::newRow("no input method") << ScriptedInputMethod::Kind::DoesNothing;
+        QTest::newRow("commits part of it, the rest still shown after a reset")
+            << ScriptedInputMethod::Kind::CommitsPartOfIt;
     }
     void compositionIsCommittedOnceWhateverTheInputMethod() {
         QFETCH(ScriptedInputMethod::Kind, kind);
