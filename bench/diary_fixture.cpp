@@ -5,8 +5,7 @@
 #include <QFile>
 #include <random>
 
-#include "common/diary_state.h"
-#include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 
 namespace velmora::bench {
 
@@ -68,12 +67,11 @@ QString entryFileName(QDate day) {
 }
 
 bool writeEntry(const QString& dataFolder, QDate day, const QString& crlfText) {
-    const auto record = plainRecord(kPassword, crlfText);
-    if (!record) return false;
+    const auto content = entryFileContent(crlfText, kPassword);
+    if (!content) return false;
     QFile file(dataFolder + u'/' + entryFileName(day));
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray content = encipher(*record, kPassword, tablesSetUpOnce().ENC_TABLE);
-    return file.write(content) == content.size() && file.flush();
+    return file.write(*content) == content->size() && file.flush();
 }
 
 int fillEveryDay(const QString& dataFolder) {

@@ -21,7 +21,7 @@
 #include "diary_fixture.h"
 #include "process_run.h"
 #include "ratio_line.h"
-#include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 
 using namespace velmora;
 using namespace velmora::bench;
@@ -40,7 +40,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QByteArray entryFile(std::int32_t password, const QString& text) {
-    return encipher(*plainRecord(password, text), password, tablesSetUpOnce().ENC_TABLE);
+    return *entryFileContent(text, password);
 }
 
 // A diary of `days` days from 1979-01-01, each a day file of about 1 KB with an entry of its

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-#include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 
 using namespace velmora;
 
@@ -36,31 +36,30 @@ bool parsePassword(const char* text, std::int32_t* pass) {
     return ok;
 }
 
-int readEntry(const QString& path, std::int32_t pass, const DiaryState& state) {
+int readEntry(const QString& path, std::int32_t pass) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(path + QStringLiteral(": ") + file.errorString());
-    const JoinedRecord record = readPlainRecord(decipher(file.readAll(), pass, state.DEC_TABLE));
-    if (!passwordTest(record.text, pass)) {
+    const auto entry = openEntryFile(file.readAll(), pass);
+    if (!entry) {
         std::fprintf(stderr, "entry_file_tool: wrong password for %s\n",
                      path.toLocal8Bit().constData());
         return kWrongPassword;
     }
-    const QByteArray text = entryTextOf(record).toUtf8();
+    const QByteArray text = entry->toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     return 0;
 }
 
-int writeEntry(const QString& path, std::int32_t pass, const DiaryState& state) {
+int writeEntry(const QString& path, std::int32_t pass) {
     std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     QString unencodable;
-    const auto record = plainRecord(pass, QString::fromUtf8(input), &unencodable);
-    if (!record) return fail(QStringLiteral("no CP932 form for ") + unencodable);
+    const auto content = entryFileContent(QString::fromUtf8(input), pass, &unencodable);
+    if (!content) return fail(QStringLiteral("no CP932 form for ") + unencodable);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(path + QStringLiteral(": ") + file.errorString());
-    const QByteArray content = encipher(*record, pass, state.ENC_TABLE);
-    if (file.write(content) != content.size() || !file.flush())
+    if (file.write(*content) != content->size() || !file.flush())
         return fail(path + QStringLiteral(": ") + file.errorString());
     return 0;
 }
@@ -71,11 +70,9 @@ int main(int argc, char** argv) {
     std::int32_t pass = 0;
     if (argc != 4 || !parsePassword(argv[3], &pass))
         return fail(QStringLiteral("usage: entry_file_tool read|write FILE PASSWORD"));
-    DiaryState state;
-    setUpTables(state);
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
-    if (mode == u"read") return readEntry(path, pass, state);
-    if (mode == u"write") return writeEntry(path, pass, state);
+    if (mode == u"read") return readEntry(path, pass);
+    if (mode == u"write") return writeEntry(path, pass);
     return fail(QStringLiteral("unknown mode ") + mode);
 }

@@ -11,6 +11,7 @@
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 #include "support/day_keys.h"
 #include "support/windowless_diary.h"
 
@@ -34,10 +35,9 @@ struct Diary : velmora::testing::TemporaryDiary {
     QString path() const { return dataPath(); }
 };
 
+// Known at start-up, before any check can run: every text used has a CP932 form.
 QByteArray contentOf(const QString& text, std::int32_t passNo) {
-    DiaryState state;
-    setUpTables(state);
-    return encipher(*plainRecord(passNo, text), passNo, state.ENC_TABLE);
+    return *entryFileContent(text, passNo);
 }
 
 const QByteArray kContent = contentOf(kEntry, kPassword);

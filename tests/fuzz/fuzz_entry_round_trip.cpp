@@ -15,6 +15,7 @@
 #include "common/line_breaks.h"
 #include "fuzz_support.h"
 #include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 #include "storage/kept_bytes.h"
 
 using namespace velmora;
@@ -105,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto q = static_cast<std::int32_t>(other);
         const bool sameField = passwordField(q) == passwordField(passNo);
         VELMORA_FUZZ_CHECK(passwordTest(readBack(content, q).text, q) == sameField);
-        const QByteArray otherContent =
-            encipher(*plainRecord(q, text), q, tablesSetUpOnce().ENC_TABLE);
+        const QByteArray otherContent = *entryFileContent(text, q);
         VELMORA_FUZZ_CHECK(otherContent.mid(16) == content.mid(16));
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "common/diary_state.h"
 #include "settings/settings_format.h"
 #include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 
 using namespace velmora;
 
@@ -62,15 +63,13 @@ int main(int argc, char** argv) {
         {"lone-lf-kept", 5, QStringLiteral("a\nb")},
     };
     for (const Entry& e : entries) {
-        const QByteArray content =
-            encipher(*plainRecord(e.passNo, e.text), e.passNo, state.ENC_TABLE);
+        const QByteArray content = *entryFileContent(e.text, e.passNo);
         ok &= writeSeed(root, "fuzz_entry_file", e.name, bytesOf(e.passNo) + content);
         ok &= writeSeed(root, "fuzz_entry_round_trip", e.name,
                         bytesOf(e.passNo) + bytesOf(std::int16_t(1)) + *cp932::encode(e.text));
     }
     // Damage as it is found in real diaries.
-    const QByteArray sample =
-        encipher(*plainRecord(1234, QStringLiteral("日記")), 1234, state.ENC_TABLE);
+    const QByteArray sample = *entryFileContent(QStringLiteral("日記"), 1234);
     const QByteArray pw = bytesOf(std::int32_t(1234));
     ok &= writeSeed(root, "fuzz_entry_file", "lower-case", pw + sample.toLower());
     ok &= writeSeed(root, "fuzz_entry_file", "editor-crlf", pw + sample + "\r\n");

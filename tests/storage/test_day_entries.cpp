@@ -8,7 +8,7 @@
 #include "common/leading_number.h"
 #include "storage/day_entries.h"
 #include "storage/day_entry_texts.h"
-#include "storage/entry_codec.h"
+#include "support/entry_file.h"
 #include "support/file_contents.h"
 #include "support/windowless_diary.h"
 
@@ -27,9 +27,7 @@ struct Diary : velmora::testing::TemporaryDiary {
         return velmora::testing::readFile(path(name));
     }
     void writeEntry(const QString& text, qint32 pass, const QString& name = "000513.dia") {
-        QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(encipher(*plainRecord(pass, text), pass, state.ENC_TABLE));
+        testing::writeEntryFile(path(name), text, pass);
     }
     void typePassword(const QString& t) { controls.Text2_setText(t); }
 };
@@ -70,8 +68,7 @@ private slots:
         d.typePassword("4321");
         d.controls.text1 = QStringLiteral("今日は晴れ。\r\n散歩した。\r\n");
         QVERIFY(d.entries.DATA_SAVE());
-        QCOMPARE(d.fileBytes(),
-                 encipher(*plainRecord(4321, d.controls.text1), 4321, d.state.ENC_TABLE));
+        QCOMPARE(d.fileBytes(), testing::entryFile(d.controls.text1, 4321));
         QCOMPARE(d.controls.label5History, (QStringList{texts::kSaving, QString()}));
         QCOMPARE(d.platform.pumps, 1);
 
@@ -191,8 +188,7 @@ private slots:
         QTest::addColumn<bool>("damaged");
         QTest::newRow("zero length") << QByteArray() << false;
         QTest::newRow("too short for a field") << QByteArray("4242") << false;
-        QTest::newRow("saved with another password")
-            << encipher(*plainRecord(2, u"entry"), 2, tablesSetUpOnce().ENC_TABLE) << false;
+        QTest::newRow("saved with another password") << *entryFileContent(u"entry", 2) << false;
         QTest::newRow("not hex") << QByteArray("hello world, this is not an entry") << true;
         QTest::newRow("NUL bytes") << QByteArray(16, '\0') << true;
     }
@@ -281,7 +277,7 @@ private slots:
                  qPrintable(d.platform.shown.last().text));
         QVERIFY2(d.platform.shown.last().text.contains(QDir::toNativeSeparators(d.path())),
                  qPrintable(d.platform.shown.last().text));
-        QCOMPARE(d.fileBytes(), encipher(*plainRecord(0, u"old entry"), 0, d.state.ENC_TABLE));
+        QCOMPARE(d.fileBytes(), testing::entryFile(QStringLiteral("old entry"), 0));
         QCOMPARE(d.controls.label5, QString());
     }
 
@@ -291,11 +287,8 @@ private slots:
         d.typePassword("2222");
         d.controls.text1 = "x";
         QVERIFY(d.entries.DATA_SAVE());
-        const auto readWith = [&](qint32 pass) {
-            return readPlainRecord(decipher(d.fileBytes(), pass, d.state.DEC_TABLE)).text;
-        };
-        QVERIFY(passwordTest(readWith(2222), 2222));
-        QVERIFY(!passwordTest(readWith(1111), 1111));
+        QVERIFY(openEntryFile(d.fileBytes(), 2222));
+        QVERIFY(!openEntryFile(d.fileBytes(), 1111));
         // Emptying the box saves with the field 00000000 and asks again on the next load.
         d.typePassword("");
         QVERIFY(d.entries.DATA_SAVE());

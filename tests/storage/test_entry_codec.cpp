@@ -3,6 +3,7 @@
 
 #include "common/cp932.h"
 #include "storage/entry_codec.h"
+#include "storage/entry_file.h"
 #include "storage/kept_bytes.h"
 
 using namespace velmora;
@@ -60,6 +61,10 @@ private slots:
         const JoinedRecord back = readBack(content, pass, s);
         QVERIFY(passwordTest(back.text, pass));
         QCOMPARE(entryTextOf(back), text);
+        // The whole file in one step each way, as tests and helper programs make and read one.
+        QCOMPARE(entryFileContent(text, pass), std::optional<QByteArray>(content));
+        QCOMPARE(openEntryFile(content, pass), std::optional<QString>(text));
+        QCOMPARE(openEntryFile(content, pass + 1), std::optional<QString>());
     }
 
     void tablesAreInverse() {

@@ -97,10 +97,7 @@ private slots:
         io.answers = {"", ""};
         QCOMPARE(tool::runTool({"import", "2000-05-13.txt"}, io), status::kOk);
         QCOMPARE(QFileInfo(dir.path() + "/data").permissions() & 0x0077, 0);
-        const JoinedRecord record =
-            readPlainRecord(decipher(DiaryFixture::readBytes(dir.path() + "/data/000513.dia"), 0,
-                                     tablesSetUpOnce().DEC_TABLE));
-        QVERIFY(passwordTest(record.text, 0));
+        QVERIFY(openEntryFile(DiaryFixture::readBytes(dir.path() + "/data/000513.dia"), 0));
     }
 
     void importAskedPasswordsMustAgree() {

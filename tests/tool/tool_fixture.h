@@ -11,6 +11,7 @@
 
 #include "common/cp932.h"
 #include "storage/entry_codec.h"
+#include "support/entry_file.h"
 #include "tool/tool.h"
 #include "tool/tool_io.h"
 
@@ -54,9 +55,7 @@ public:
 
     // A day file as the window saves it: `name` is "yymmdd.dia" in any spelling.
     void writeDay(const QString& name, std::int32_t passNo, const QString& crlfText) const {
-        const auto record = plainRecord(passNo, crlfText);
-        QVERIFY(record);
-        writeBytes(dayPath(name), encipher(*record, passNo, tablesSetUpOnce().ENC_TABLE));
+        testing::writeEntryFile(dayPath(name), crlfText, passNo);
     }
     // A day file from a plain record given as bytes.
     void writeRecord(const QString& name, std::int32_t passNo, const QByteArray& record) const {
@@ -73,10 +72,8 @@ public:
     }
     // The entry text of a day under a password, or "<wrong password>".
     QString readDay(const QString& name, std::int32_t passNo) const {
-        const JoinedRecord record = readPlainRecord(
-            decipher(readBytes(dayPath(name)), passNo, tablesSetUpOnce().DEC_TABLE));
-        return passwordTest(record.text, passNo) ? entryTextOf(record)
-                                                 : QStringLiteral("<wrong password>");
+        return openEntryFile(readBytes(dayPath(name)), passNo)
+            .value_or(QStringLiteral("<wrong password>"));
     }
     // Name and bytes of every file under the diary folder.
     QMap<QString, QByteArray> snapshot() const {

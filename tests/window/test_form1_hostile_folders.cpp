@@ -210,8 +210,7 @@ private slots:
         QCOMPARE(::mkdir((working + "/data").constData(), 0700), 0);
         {
             const QByteArray content =
-                encipher(*plainRecord(kPassword, QStringLiteral("古いディスクの日記")), kPassword,
-                         diary.codec.ENC_TABLE);
+                testing::entryFile(QStringLiteral("古いディスクの日記"), kPassword);
             const int fd = ::open((working + "/data/000513.dia").constData(),
                                   O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             QVERIFY(fd >= 0);
@@ -245,9 +244,7 @@ private slots:
         QFile saved;
         const int fd = ::open((working + "/data/000513.dia").constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(fd >= 0 && saved.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle));
-        const JoinedRecord record =
-            readPlainRecord(decipher(saved.readAll(), kPassword, diary.codec.DEC_TABLE));
-        QCOMPARE(entryTextOf(record), typed);
+        QCOMPARE(openEntryFile(saved.readAll(), kPassword), std::optional<QString>(typed));
         QCOMPARE(typed.size(), QStringLiteral("古いディスクの日記。").size());
     }
 };

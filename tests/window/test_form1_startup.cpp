@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "storage/entry_codec.h"
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
 #include "window_diary.h"
@@ -169,7 +170,7 @@ private slots:
         WindowDiary diary;
         diary.makeDataFolder();
         const QByteArray content =
-            encipher("00000042" + entryBytes + "\r\n", 42, diary.codec.ENC_TABLE);
+            encipher("00000042" + entryBytes + "\r\n", 42, tablesSetUpOnce().ENC_TABLE);
         diary.writeFile("data/000513.dia", content);
         diary.platform.promptAnswers = {"42"};
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "storage/entry_codec.h"
+#include "support/entry_file.h"
 #include "support/fake_diary.h"
 #include "window/form1.h"
 #include "window/month_view.h"
@@ -77,13 +77,9 @@ inline void typeText(QWidget* widget, const QString& text) {
 struct WindowDiary {
     QTemporaryDir dir;
     FakePlatform platform;
-    DiaryState codec;  // tables for writing and reading entry files as the program does
     std::unique_ptr<Form1> form;
 
-    explicit WindowDiary(QDate today = {2000, 5, 13}) {
-        platform.todayValue = today;
-        setUpTables(codec);
-    }
+    explicit WindowDiary(QDate today = {2000, 5, 13}) { platform.todayValue = today; }
 
     QString path(const QString& relative) const { return dir.path() + u'/' + relative; }
 
@@ -91,20 +87,13 @@ struct WindowDiary {
 
     // Writes a day's entry file as the program would have saved it.
     void writeEntry(const QString& name, const QString& crlfText, qint32 pass) const {
-        QFile file(path(QStringLiteral("data/") + name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(encipher(*plainRecord(pass, crlfText), pass, codec.ENC_TABLE));
+        testing::writeEntryFile(path(QStringLiteral("data/") + name), crlfText, pass);
     }
 
     // The entry in a day's file read back with a password, or nothing when the file is missing
     // or the password is not the one it was saved with.
     std::optional<QString> readEntry(const QString& name, qint32 pass) const {
-        QFile file(path(QStringLiteral("data/") + name));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        const JoinedRecord record =
-            readPlainRecord(decipher(file.readAll(), pass, codec.DEC_TABLE));
-        if (!passwordTest(record.text, pass)) return std::nullopt;
-        return entryTextOf(record);
+        return testing::readEntryFile(path(QStringLiteral("data/") + name), pass);
     }
 
     bool exists(const QString& relative) const { return QFile::exists(path(relative)); }
