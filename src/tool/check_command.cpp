@@ -7,9 +7,10 @@
 #include <QMap>
 
 #include "storage/day_files.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -101,6 +102,29 @@ int runCheck(const CommandContext& context) {
     }
     out.add(texts::kCheckFaults.arg(faults));
     return exit_status::kIncomplete;
+}
+
+const Command& checkCommand() {
+    static const Command command{
+        .name = QStringLiteral("check"),
+        .arguments = QString(),
+        .summary = QStringLiteral("データ用フォルダに壊れたファイルや余分なファイルがないか調べる"),
+        .options = {},
+        .help = QStringLiteral(
+                    "使い方: velmora-tool check\n"
+                    "\n"
+                    "データ用フォルダのすべてのファイルを調べます: "
+                    "偶数長の16進数字でない日記ファイル、読めない\n"
+                    "ファイル、日記ファイルではない名前（同期ソフトの競合コピー、保存の途中で残った"
+                    "一時ファイル"
+                    "）、\n"
+                    "同じ日の別の綴り（000513.dia と 000513.DIA）。パスワードは要りません。\n"
+                    "問題がないときだけ終了コード 0 で終わります。\n"
+                    "\n") +
+                help::kCommon,
+        .run = runCheck,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

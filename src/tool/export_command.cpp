@@ -3,11 +3,12 @@
 #include <QFileInfo>
 
 #include "common/atomic_file.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
 #include "tool/export_formats.h"
 #include "tool/staged_folder.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -137,6 +138,37 @@ int runExport(const CommandContext& context) {
     }
     context.io.out(texts::kExported.arg(exported).arg(native(to)));
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
+
+const Command& exportCommand() {
+    static const Command command{
+        .name = QStringLiteral("export"),
+        .arguments = QString(),
+        .summary = QStringLiteral("日記を txt、md、html、json に書き出す"),
+        .options = {{QStringLiteral("--format"), CommandOption::Value},
+                    {QStringLiteral("--to"), CommandOption::Value},
+                    {QStringLiteral("--force")},
+                    {QStringLiteral("--password-file"), CommandOption::Value}},
+        .help =
+            QStringLiteral(
+                "使い方: velmora-tool export --format txt|md|html|json --to PATH [--force]\n"
+                "                           [--password-file FILE]\n"
+                "\n"
+                "開ける日をすべて UTF-8 で書き出します。\n"
+                "  txt   PATH のフォルダに1日1ファイル（yyyy-mm-dd.txt）。import で取り込めます\n"
+                "  md    PATH のフォルダに1か月1ファイル（yyyy-mm.md）、日ごとに見出し\n"
+                "  html  PATH に印刷用の1ページ（ブラウザから PDF に印刷できます）\n"
+                "  json  PATH に1日1行の JSON（{\"date\":\"yyyy-mm-dd\",\"text\":\"...\"}）\n"
+                "\n"
+                "PATH "
+                "に既にあるものは上書きしません。既に中身のあるフォルダや既存のファイルへの書き出し"
+                "は、\n"
+                "何も変えずに失敗します。--force を付けると同じ名前のファイルを置き換えます。\n"
+                "\n") +
+            help::kPasswords + QStringLiteral("\n") + help::kCommon,
+        .run = runExport,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

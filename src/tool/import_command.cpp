@@ -5,9 +5,10 @@
 #include "common/file_system.h"
 #include "storage/day_files.h"
 #include "storage/entry_codec.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/exit_status.h"
 #include "tool/import_text.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -120,6 +121,31 @@ int runImport(const CommandContext& context) {
     if (notImported.isEmpty()) return exit_status::kOk;
     context.io.out(texts::kNotImported.arg(notImported.size()));
     return exit_status::kIncomplete;
+}
+
+const Command& importCommand() {
+    static const Command command{
+        .name = QStringLiteral("import"),
+        .arguments = QStringLiteral("FILES..."),
+        .summary = QStringLiteral("yyyy-mm-dd.txt（.md）を日記に取り込む"),
+        .options = {{QStringLiteral("--password-file"), CommandOption::Value}},
+        .help = QStringLiteral("使い方: velmora-tool import [--password-file FILE] FILES...\n"
+                               "\n"
+                               "yyyy-mm-dd.txt または yyyy-mm-dd.md のファイル（UTF-8 または "
+                               "Shift-JIS）を、その日の日記として\n"
+                               "保存します。パスワードは --password-file "
+                               "の最初の行か、端末で2回入力したものです。\n"
+                               "既に日記がある日は上書きせず、一覧にします。Shift-JIS "
+                               "で保存できない文字を含むファイルは、\n"
+                               "その文字をファイル名・行・桁で示し、取り込みません。\n"
+                               "日記のフォルダにデータ用フォルダがなければ作ります。ウィンドウが開"
+                               "いている間は実行できませ"
+                               "ん。\n"
+                               "\n") +
+                help::kCommon,
+        .run = runImport,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

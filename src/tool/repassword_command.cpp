@@ -3,8 +3,9 @@
 
 #include "storage/day_files.h"
 #include "storage/entry_codec.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/exit_status.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -125,6 +126,39 @@ int runRepassword(const CommandContext& context) {
     context.io.out(texts::kChanged.arg(changes.size()));
     context.io.out(texts::kAlreadyNew.arg(alreadyNew));
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
+
+const Command& repasswordCommand() {
+    static const Command command{
+        .name = QStringLiteral("repassword"),
+        .arguments = QString(),
+        .summary = QStringLiteral("日記のパスワードをまとめて変える"),
+        .options = {{QStringLiteral("--apply")},
+                    {QStringLiteral("--since"), CommandOption::Value},
+                    {QStringLiteral("--until"), CommandOption::Value},
+                    {QStringLiteral("--password-file"), CommandOption::Value},
+                    {QStringLiteral("--new-password-file"), CommandOption::Value}},
+        .help =
+            QStringLiteral(
+                "使い方: velmora-tool repassword [--apply] [--since yyyy-mm-dd] [--until "
+                "yyyy-mm-dd]\n"
+                "                               [--password-file FILE] [--new-password-file FILE]\n"
+                "\n"
+                "古いパスワードのどれかで開ける日を、新しいパスワードで保存し直します。--apply "
+                "を付けない\n"
+                "ときは、何をするかを表示するだけで何も変えません。ほかのパスワードの日はそのままに"
+                "し、\n"
+                "日付を一覧にします。\n"
+                "\n"
+                "  --apply                 実際に変更する\n"
+                "  --since, --until        対象の期間（その日を含む）\n"
+                "  --password-file FILE    古いパスワード（1行に1つ、複数可）\n"
+                "  --new-password-file FILE  新しいパスワード（最初の行）。省略時は端末で2回入力\n"
+                "\n") +
+            help::kPasswords + QStringLiteral("\n") + help::kCommon,
+        .run = runRepassword,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool
