@@ -5,7 +5,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+
+#include "common/file_system.h"
 #include "common/leading_number.h"
 #include "tool/exit_status.h"
 #include "tool/tool_texts.h"
@@ -54,8 +55,7 @@ std::optional<QList<DayFile>> CommandContext::dayFiles(int* status) const {
     }
     auto days = listDayFiles(diaryFolder);
     if (!days) {
-        fail(texts::kDataFolderUnreadable.arg(native(data),
-                                              QString::fromLocal8Bit(std::strerror(errno))));
+        fail(texts::kDataFolderUnreadable.arg(native(data), systemReason(errno)));
         *status = exit_status::kNoDiary;
     }
     return days;

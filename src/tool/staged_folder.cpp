@@ -10,16 +10,15 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "common/file_system.h"
 
 namespace velmora::tool {
 
 namespace {
 
-QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 bool failWith(int err, QString* error) {
-    if (error) *error = reason(err);
+    if (error) *error = systemReason(err);
     return false;
 }
 
