@@ -48,8 +48,8 @@ int runCheck(const CommandContext& context) {
         context.fail(texts::kUnexpectedArgument.arg(context.args.positionals.first()));
         return exit_status::kUsage;
     }
-    int status = exit_status::kOk;
-    if (!context.dayFiles(&status)) return status;  // names the missing or unreadable folder
+    // Names the missing or unreadable folder.
+    if (const auto days = context.dayFiles(); !days) return context.fail(days.error());
 
     const QString folder = dataFolderOf(context.diaryFolder);
     const QStringList names = QDir(folder).entryList(
@@ -78,10 +78,9 @@ int runCheck(const CommandContext& context) {
         }
         ++dayFiles;
         spellingsOfKey[name.left(6)] << name;
-        QString error;
-        const auto content = readWholeFile(path, &error);
+        const auto content = readWholeFile(path);
         if (!content) {
-            report(texts::kCheckUnreadable.arg(native(path), error));
+            report(texts::kCheckUnreadable.arg(native(path), content.error()));
             continue;
         }
         const QString damage = damageOf(*content);

@@ -27,38 +27,30 @@ std::optional<Format> formatOf(const QString& name) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Whether the export may go to its target; named when it may not. Checked before any password
+// Whether the export may go to its target; why not when it may not. Checked before any password
 // is asked.
-bool targetIsFree(const CommandContext& context, bool folderFormat, const QString& to,
-                  StagedFolder* folder) {
+CommandResult<void> targetIsFree(const CommandContext& context, bool folderFormat,
+                                 const QString& to, StagedFolder* folder) {
     const bool force = context.args.flags.contains(QStringLiteral("--force"));
+    const int refused = exit_status::kWriteFailed;
     if (!folderFormat) {
         const QFileInfo info(to);
-        if (info.isDir()) {
-            context.fail(texts::kExportTargetIsFolder.arg(native(to)));
-            return false;
-        }
-        if ((info.exists() || info.isSymLink()) && !force) {
-            context.fail(texts::kExportTargetTaken.arg(native(to)));
-            return false;
-        }
-        return true;
+        if (info.isDir()) return stopWith(refused, texts::kExportTargetIsFolder.arg(native(to)));
+        if ((info.exists() || info.isSymLink()) && !force)
+            return stopWith(refused, texts::kExportTargetTaken.arg(native(to)));
+        return {};
     }
-    QString error;
-    switch (folder->open(to, force, &error)) {
-        case StagedFolder::Opened::Ready:
-            return true;
-        case StagedFolder::Opened::Taken:
-            context.fail(texts::kExportTargetTaken.arg(native(to)));
-            break;
-        case StagedFolder::Opened::NotAFolder:
-            context.fail(texts::kExportTargetIsFile.arg(native(to)));
-            break;
-        case StagedFolder::Opened::Failed:
-            context.fail(texts::kExportFailed.arg(native(to), error));
+    const auto opened = folder->open(to, force);
+    if (opened) return {};
+    switch (opened.error().kind) {
+        case StagedFolder::Refusal::Taken:
+            return stopWith(refused, texts::kExportTargetTaken.arg(native(to)));
+        case StagedFolder::Refusal::NotAFolder:
+            return stopWith(refused, texts::kExportTargetIsFile.arg(native(to)));
+        case StagedFolder::Refusal::Failed:
             break;
     }
-    return false;
+    return stopWith(refused, texts::kExportFailed.arg(native(to), opened.error().reason));
 }
 
 }  // namespace
@@ -84,15 +76,15 @@ int runExport(const CommandContext& context) {
         QDir(context.io.currentFolder()).absoluteFilePath(args.value(QStringLiteral("--to")));
     const bool folderFormat = *format == Format::Txt || *format == Format::Md;
 
-    int status = exit_status::kOk;
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return context.fail(days.error());
     StagedFolder folder;
-    if (!targetIsFree(context, folderFormat, to, &folder)) return exit_status::kWriteFailed;
+    if (const auto target = targetIsFree(context, folderFormat, to, &folder); !target)
+        return context.fail(target.error());
     QList<std::int32_t> passwords;
     if (!days->isEmpty()) {
-        const auto given = context.passwords(&status);
-        if (!given) return status;
+        const auto given = context.passwords();
+        if (!given) return context.fail(given.error());
         passwords = *given;
     }
 
@@ -122,7 +114,9 @@ int runExport(const CommandContext& context) {
     QString error;
     bool written = false;
     if (folderFormat) {
-        written = folder.commit(&error);
+        const auto committed = folder.commit();
+        written = committed.ok();
+        if (!written) error = committed.error();
     } else {
         QByteArray content;
         if (*format == Format::Html) {

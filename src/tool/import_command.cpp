@@ -25,13 +25,12 @@ QString codePointOf(const QString& character) {
 
 // The data folder, made private when the diary has none yet: importing is how a new diary may
 // begin.
-bool ensureDataFolder(const CommandContext& context) {
+CommandResult<void> ensureDataFolder(const CommandContext& context) {
     const QString data = dataFolderOf(context.diaryFolder);
-    if (QFileInfo(data).isDir()) return true;
+    if (QFileInfo(data).isDir()) return {};
     QString reason;
-    if (createPrivateFolder(data, &reason)) return true;
-    context.fail(texts::kDataFolderNotMade.arg(native(data), reason));
-    return false;
+    if (createPrivateFolder(data, &reason)) return {};
+    return stopWith(exit_status::kNoDiary, texts::kDataFolderNotMade.arg(native(data), reason));
 }
 
 }  // namespace
@@ -46,14 +45,13 @@ int runImport(const CommandContext& context) {
         context.fail(texts::kNoDiaryFolder.arg(native(context.diaryFolder)));
         return exit_status::kNoDiary;
     }
-    if (!ensureDataFolder(context)) return exit_status::kNoDiary;
-    int status = exit_status::kOk;
-    const auto lock = context.lockForWriting(&status);
-    if (!lock) return status;
+    if (const auto made = ensureDataFolder(context); !made) return context.fail(made.error());
+    const auto lock = context.lockForWriting();
+    if (!lock) return context.fail(lock.error());
     const auto password =
         context.writingPassword(QStringLiteral("--password-file"), texts::kAskImportPassword,
-                                texts::kAskImportPasswordAgain, &status);
-    if (!password) return status;
+                                texts::kAskImportPasswordAgain);
+    if (!password) return context.fail(password.error());
 
     const DiaryState& tables = tablesSetUpOnce();
     DayFiles files(context.diaryFolder);
@@ -74,9 +72,9 @@ int runImport(const CommandContext& context) {
             continue;
         }
         QString error;
-        const auto bytes = readWholeFile(path, &error);
+        const auto bytes = readWholeFile(path);
         if (!bytes) {
-            context.fail(texts::kImportUnreadable.arg(shown, error));
+            context.fail(texts::kImportUnreadable.arg(shown, bytes.error()));
             notImported << given;
             continue;
         }

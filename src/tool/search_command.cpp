@@ -25,12 +25,11 @@ int runSearch(const CommandContext& context) {
     QString needle = cp932::roundTrip(args.positionals.first());
     if (ignoreWidth) needle = foldWidth(needle);
 
-    int status = exit_status::kOk;
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return context.fail(days.error());
     if (days->isEmpty()) return exit_status::kOk;
-    const auto passwords = context.passwords(&status);
-    if (!passwords) return status;
+    const auto passwords = context.passwords();
+    if (!passwords) return context.fail(passwords.error());
 
     OutBuffer out(context.io);
     const int leftOut =

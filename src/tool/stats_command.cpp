@@ -15,9 +15,8 @@ int runStats(const CommandContext& context) {
         context.fail(texts::kUnexpectedArgument.arg(context.args.positionals.first()));
         return exit_status::kUsage;
     }
-    int status = exit_status::kOk;
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return context.fail(days.error());
     OutBuffer out(context.io);
     if (days->isEmpty()) {
         out.add(texts::kStatsNoDays);
@@ -67,9 +66,8 @@ int runOnThisDay(const CommandContext& context) {
         month = date.month();
         dayOfMonth = date.day();
     }
-    int status = exit_status::kOk;
-    const auto all = context.dayFiles(&status);
-    if (!all) return status;
+    const auto all = context.dayFiles();
+    if (!all) return context.fail(all.error());
     QList<DayFile> days;
     for (const DayFile& day : *all)
         if (day.date.month() == month && day.date.day() == dayOfMonth) days << day;
@@ -80,8 +78,8 @@ int runOnThisDay(const CommandContext& context) {
         context.io.out(texts::kNoDayThisDate.arg(monthDay));
         return exit_status::kOk;
     }
-    const auto passwords = context.passwords(&status);
-    if (!passwords) return status;
+    const auto passwords = context.passwords();
+    if (!passwords) return context.fail(passwords.error());
     OutBuffer out(context.io);
     bool first = true;
     const int leftOut =
