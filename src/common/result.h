@@ -20,7 +20,8 @@ Failure(E) -> Failure<E>;
 // What a call that can fail gives: its value, or why it failed. Every fallible call has this one
 // shape, so that each caller handles a failure the same way: test it, then use the value or pass
 // the reason on. The reason is a text for a message (for a system call, systemReason's words)
-// unless a call names another type.
+// unless a call names another type. A value that may simply be absent, with no failure to tell
+// of, stays a std::optional.
 template <typename T, typename E = QString>
 class [[nodiscard]] Result {
 public:
