@@ -12,7 +12,8 @@ namespace velmora::tool {
     X(repasswordCommand)         \
     X(checkCommand)              \
     X(statsCommand)              \
-    X(onThisDayCommand)
+    X(onThisDayCommand)          \
+    /* a new command goes above this line */
 
 #define VELMORA_DECLARE_COMMAND(declaration) const Command& declaration();
 VELMORA_TOOL_COMMANDS(VELMORA_DECLARE_COMMAND)
