@@ -7,9 +7,10 @@
 #include <QMap>
 
 #include "storage/day_files.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -47,8 +48,8 @@ int runCheck(const CommandContext& context) {
         context.fail(texts::kUnexpectedArgument.arg(context.args.positionals.first()));
         return exit_status::kUsage;
     }
-    int status = exit_status::kOk;
-    if (!context.dayFiles(&status)) return status;  // names the missing or unreadable folder
+    // Names the missing or unreadable folder.
+    if (const auto days = context.dayFiles(); !days) return context.fail(days.error());
 
     const QString folder = dataFolderOf(context.diaryFolder);
     const QStringList names = QDir(folder).entryList(
@@ -77,10 +78,9 @@ int runCheck(const CommandContext& context) {
         }
         ++dayFiles;
         spellingsOfKey[name.left(6)] << name;
-        QString error;
-        const auto content = readWholeFile(path, &error);
+        const auto content = readWholeFile(path);
         if (!content) {
-            report(texts::kCheckUnreadable.arg(native(path), error));
+            report(texts::kCheckUnreadable.arg(native(path), content.error()));
             continue;
         }
         const QString damage = damageOf(*content);
@@ -101,6 +101,29 @@ int runCheck(const CommandContext& context) {
     }
     out.add(texts::kCheckFaults.arg(faults));
     return exit_status::kIncomplete;
+}
+
+const Command& checkCommand() {
+    static const Command command{
+        .name = QStringLiteral("check"),
+        .arguments = QString(),
+        .summary = QStringLiteral("データ用フォルダに壊れたファイルや余分なファイルがないか調べる"),
+        .options = {},
+        .help = QStringLiteral(
+                    "使い方: velmora-tool check\n"
+                    "\n"
+                    "データ用フォルダのすべてのファイルを調べます: "
+                    "偶数長の16進数字でない日記ファイル、読めない\n"
+                    "ファイル、日記ファイルではない名前（同期ソフトの競合コピー、保存の途中で残った"
+                    "一時ファイル"
+                    "）、\n"
+                    "同じ日の別の綴り（000513.dia と 000513.DIA）。パスワードは要りません。\n"
+                    "問題がないときだけ終了コード 0 で終わります。\n"
+                    "\n") +
+                help::kCommon,
+        .run = runCheck,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include "common/leading_number.h"
 #include "tool/exit_status.h"
 #include "tool/tool_texts.h"
@@ -20,9 +18,9 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 std::int32_t passwordOfLine(QStringView line) { return passwordNumber(line.left(8)); }
 
-std::optional<QList<std::int32_t>> readPasswordFile(const QString& path, QString* error) {
-    const auto content = readWholeFile(path, error);
-    if (!content) return std::nullopt;
+Result<QList<std::int32_t>> readPasswordFile(const QString& path) {
+    const auto content = readWholeFile(path);
+    if (!content) return Failure{content.error()};
     const QString text = QString::fromUtf8(*content);
     QList<std::int32_t> passwords;
     qsizetype start = 0;
@@ -40,111 +38,89 @@ void CommandContext::fail(const QString& message) const {
     io.err(QStringLiteral("velmora-tool: ") + message);
 }
 
-std::optional<QList<DayFile>> CommandContext::dayFiles(int* status) const {
-    if (!QFileInfo(diaryFolder).isDir()) {
-        fail(texts::kNoDiaryFolder.arg(native(diaryFolder)));
-        *status = exit_status::kNoDiary;
-        return std::nullopt;
-    }
-    const QString data = dataFolderOf(diaryFolder);
-    if (!QFileInfo(data).isDir()) {
-        fail(texts::kNoDataFolder.arg(native(data)));
-        *status = exit_status::kNoDiary;
-        return std::nullopt;
-    }
-    auto days = listDayFiles(diaryFolder);
-    if (!days) {
-        fail(texts::kDataFolderUnreadable.arg(native(data),
-                                              QString::fromLocal8Bit(std::strerror(errno))));
-        *status = exit_status::kNoDiary;
-    }
-    return days;
+int CommandContext::fail(const CommandFailure& failure) const {
+    fail(failure.message);
+    return failure.status;
 }
 
-std::optional<QList<std::int32_t>> CommandContext::passwords(int* status) const {
+CommandResult<QList<DayFile>> CommandContext::dayFiles() const {
+    if (!QFileInfo(diaryFolder).isDir())
+        return stopWith(exit_status::kNoDiary, texts::kNoDiaryFolder.arg(native(diaryFolder)));
+    const QString data = dataFolderOf(diaryFolder);
+    if (!QFileInfo(data).isDir())
+        return stopWith(exit_status::kNoDiary, texts::kNoDataFolder.arg(native(data)));
+    auto days = listDayFiles(diaryFolder);
+    if (!days)
+        return stopWith(exit_status::kNoDiary,
+                        texts::kDataFolderUnreadable.arg(native(data), days.error()));
+    return *std::move(days);
+}
+
+namespace {
+
+// The lines of the password file that an option names, of which there is at least one.
+CommandResult<QList<std::int32_t>> passwordFileLines(const CommandContext& context,
+                                                     const QString& fileOption) {
+    const QString path =
+        QDir(context.io.currentFolder()).absoluteFilePath(context.args.value(fileOption));
+    auto list = readPasswordFile(path);
+    if (!list)
+        return stopWith(exit_status::kUsage,
+                        texts::kPasswordFileUnreadable.arg(native(path), list.error()));
+    if (list->isEmpty())
+        return stopWith(exit_status::kUsage, texts::kPasswordFileEmpty.arg(native(path)));
+    return *std::move(list);
+}
+
+}  // namespace
+
+CommandResult<QList<std::int32_t>> CommandContext::passwords() const {
     const QString fileOption = QStringLiteral("--password-file");
-    if (args.values.contains(fileOption)) {
-        const QString path = QDir(io.currentFolder()).absoluteFilePath(args.value(fileOption));
-        QString error;
-        auto list = readPasswordFile(path, &error);
-        if (!list) {
-            fail(texts::kPasswordFileUnreadable.arg(native(path), error));
-        } else if (list->isEmpty()) {
-            fail(texts::kPasswordFileEmpty.arg(native(path)));
-            list.reset();
-        }
-        if (!list) *status = exit_status::kUsage;
-        return list;
-    }
+    if (args.values.contains(fileOption)) return passwordFileLines(*this, fileOption);
     const auto answer = io.askHidden(texts::kAskPassword);
-    if (!answer) {
-        fail(texts::kNoTerminal.arg(fileOption));
-        *status = exit_status::kUsage;
-        return std::nullopt;
-    }
+    if (!answer) return stopWith(exit_status::kUsage, texts::kNoTerminal.arg(fileOption));
     return QList<std::int32_t>{passwordOfLine(*answer)};
 }
 
-std::optional<std::int32_t> CommandContext::writingPassword(const QString& fileOption,
+CommandResult<std::int32_t> CommandContext::writingPassword(const QString& fileOption,
                                                             const QString& ask,
-                                                            const QString& askAgain,
-                                                            int* status) const {
+                                                            const QString& askAgain) const {
     if (args.values.contains(fileOption)) {
-        const QString path = QDir(io.currentFolder()).absoluteFilePath(args.value(fileOption));
-        QString error;
-        const auto list = readPasswordFile(path, &error);
-        if (!list) {
-            fail(texts::kPasswordFileUnreadable.arg(native(path), error));
-        } else if (list->isEmpty()) {
-            fail(texts::kPasswordFileEmpty.arg(native(path)));
-        } else {
-            return list->first();
-        }
-        *status = exit_status::kUsage;
-        return std::nullopt;
+        const auto list = passwordFileLines(*this, fileOption);
+        if (!list) return Failure{list.error()};
+        return list->first();
     }
     const auto first = io.askHidden(ask);
     const auto second = first ? io.askHidden(askAgain) : std::nullopt;
-    if (!first || !second) {
-        fail(texts::kNoTerminal.arg(fileOption));
-        *status = exit_status::kUsage;
-        return std::nullopt;
-    }
+    if (!first || !second) return stopWith(exit_status::kUsage, texts::kNoTerminal.arg(fileOption));
     // Compared as passwords, so "0042" and "42" are the same one, as the window takes them.
-    if (passwordOfLine(*first) != passwordOfLine(*second)) {
-        fail(texts::kPasswordsDiffer);
-        *status = exit_status::kUsage;
-        return std::nullopt;
-    }
+    if (passwordOfLine(*first) != passwordOfLine(*second))
+        return stopWith(exit_status::kUsage, texts::kPasswordsDiffer);
     return passwordOfLine(*first);
 }
 
-std::unique_ptr<DiaryLock> CommandContext::lockForWriting(int* status) const {
+CommandResult<std::unique_ptr<DiaryLock>> CommandContext::lockForWriting() const {
     auto lock = std::make_unique<DiaryLock>(dataFolderOf(diaryFolder));
+    QString message;
     switch (lock->acquire()) {
         case DiaryLock::Outcome::Acquired:
             return lock;
         case DiaryLock::Outcome::HeldByAnother:
-            fail(texts::kDiaryInUse.arg(native(lock->path())));
+            message = texts::kDiaryInUse.arg(native(lock->path()));
             break;
         case DiaryLock::Outcome::CannotLock:
-            fail(texts::kLockFailed.arg(native(lock->path()), lock->reason()));
+            message = texts::kLockFailed.arg(native(lock->path()), lock->reason());
             break;
     }
-    *status = exit_status::kDiaryInUse;
-    return nullptr;
+    return stopWith(exit_status::kDiaryInUse, message);
 }
 
-std::optional<QDate> CommandContext::dateOption(const QString& option, QDate fallback,
-                                                int* status) const {
+CommandResult<QDate> CommandContext::dateOption(const QString& option, QDate fallback) const {
     if (!args.values.contains(option)) return fallback;
     const QString text = args.value(option);
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!isStorableDate(date)) {
-        fail(texts::kBadDate.arg(option, text));
-        *status = exit_status::kUsage;
-        return std::nullopt;
-    }
+    if (!isStorableDate(date))
+        return stopWith(exit_status::kUsage, texts::kBadDate.arg(option, text));
     return date;
 }
 

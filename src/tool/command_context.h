@@ -6,8 +6,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
+#include "common/result.h"
 #include "storage/diary_lock.h"
 #include "tool/diary_days.h"
 #include "tool/tool_args.h"
@@ -15,8 +15,23 @@
 
 namespace velmora::tool {
 
-// What every command works with: its words, its words' destination and its diary. The helpers
-// print their own message and give the exit status through *status when they fail.
+// Why a command ends before its work is done: the message that says so and the exit status.
+struct CommandFailure {
+    int status = 0;
+    QString message;
+};
+template <typename T>
+using CommandResult = Result<T, CommandFailure>;
+
+// What a helper gives when the command is to end: `return stopWith(exit_status::kUsage, text);`.
+inline Failure<CommandFailure> stopWith(int status, QString message) {
+    return Failure{CommandFailure{status, std::move(message)}};
+}
+
+// What every command works with: its words, its words' destination and its diary. A helper that
+// fails gives the message and exit status to end the command with:
+//     const auto days = context.dayFiles();
+//     if (!days) return context.fail(days.error());
 struct CommandContext {
     ToolIo& io;
     const ToolArgs& args;
@@ -24,25 +39,27 @@ struct CommandContext {
 
     // An error line on standard error, "velmora-tool: " in front.
     void fail(const QString& message) const;
+    // The failure's message as an error line; gives its exit status.
+    int fail(const CommandFailure& failure) const;
 
     // The day files, when the diary folder and its data folder can be read.
-    std::optional<QList<DayFile>> dayFiles(int* status) const;
+    CommandResult<QList<DayFile>> dayFiles() const;
 
     // The passwords to try on each day: the lines of --password-file, or one asked on the
     // terminal without echo.
-    std::optional<QList<std::int32_t>> passwords(int* status) const;
+    CommandResult<QList<std::int32_t>> passwords() const;
 
     // One password to write with: the first line of the file option's file, or asked twice.
-    std::optional<std::int32_t> writingPassword(const QString& fileOption, const QString& ask,
-                                                const QString& askAgain, int* status) const;
+    CommandResult<std::int32_t> writingPassword(const QString& fileOption, const QString& ask,
+                                                const QString& askAgain) const;
 
     // The diary's lock on its data folder, taken for the writes to come; refused while the
     // window holds it.
-    std::unique_ptr<DiaryLock> lockForWriting(int* status) const;
+    CommandResult<std::unique_ptr<DiaryLock>> lockForWriting() const;
 
     // The date of an option in the form yyyy-mm-dd, within the days a diary can hold. An option
     // that is not given gives `fallback`.
-    std::optional<QDate> dateOption(const QString& option, QDate fallback, int* status) const;
+    CommandResult<QDate> dateOption(const QString& option, QDate fallback) const;
 };
 
 // The password of one line of text, read as the window reads its password prompt: the leading
@@ -50,6 +67,6 @@ struct CommandContext {
 std::int32_t passwordOfLine(QStringView line);
 
 // The lines of a password file: ended by LF, CR LF or CR; a last line without an end counts.
-std::optional<QList<std::int32_t>> readPasswordFile(const QString& path, QString* error);
+Result<QList<std::int32_t>> readPasswordFile(const QString& path);
 
 }  // namespace velmora::tool

@@ -13,11 +13,10 @@ int forEachOpenedDay(const CommandContext& context, const QList<DayFile>& days,
     int leftOut = 0;
     QList<QDate> notOpened;
     for (const DayFile& day : days) {
-        QString error;
-        const auto content = readWholeFile(day.path, &error);
+        const auto content = readWholeFile(day.path);
         if (!content) {
-            context.fail(texts::kDayUnreadable.arg(labelOf(day.date),
-                                                   QDir::toNativeSeparators(day.path), error));
+            context.fail(texts::kDayUnreadable.arg(
+                labelOf(day.date), QDir::toNativeSeparators(day.path), content.error()));
             ++leftOut;
             continue;
         }

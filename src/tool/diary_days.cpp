@@ -51,11 +51,11 @@ QString dataFolderOf(const QString& diaryFolder) {
     return DayFiles(diaryFolder).resolve(QStringLiteral("DATA"));
 }
 
-std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
+Result<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
     const DayFiles files(diaryFolder);
     const QString folder = files.resolve(QStringLiteral("DATA"));
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return std::nullopt;
+    if (!dir) return Failure{systemReason(errno)};
 
     // One name per day: the first seen, until a second spelling shows that the window's own
     // choice between them has to be asked for.
@@ -89,12 +89,11 @@ std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
     return days;
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
+Result<QByteArray> readWholeFile(const QString& path) {
     // The window's own reader: regular files only, never waiting on a FIFO or a device.
     FileRead file = readRegularFile(path);
     if (file.status == ReadStatus::Read) return std::move(file.content);
-    if (error) *error = file.status == ReadStatus::Missing ? systemReason(ENOENT) : file.error;
-    return std::nullopt;
+    return Failure{file.status == ReadStatus::Missing ? systemReason(ENOENT) : file.error};
 }
 
 std::optional<OpenedDay> openDay(QByteArrayView content, const QList<std::int32_t>& passwords) {

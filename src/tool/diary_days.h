@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/result.h"
 #include "storage/entry_codec.h"
 
 namespace velmora::tool {
@@ -34,10 +35,10 @@ QString dataFolderOf(const QString& diaryFolder);
 // Every day file of the data folder, oldest day first, found from the names alone. Where two
 // spellings of one day stand side by side, the one the window reads is taken. No result when the
 // data folder cannot be listed.
-std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder);
+Result<QList<DayFile>> listDayFiles(const QString& diaryFolder);
 
-// The whole content of a file, read with one open; no result and *error set when it fails.
-std::optional<QByteArray> readWholeFile(const QString& path, QString* error);
+// The whole content of a file, read with one open.
+Result<QByteArray> readWholeFile(const QString& path);
 
 struct OpenedDay {
     std::int32_t passNo = 0;

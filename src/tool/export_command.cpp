@@ -3,11 +3,12 @@
 #include <QFileInfo>
 
 #include "common/atomic_file.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
 #include "tool/export_formats.h"
 #include "tool/staged_folder.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -26,38 +27,30 @@ std::optional<Format> formatOf(const QString& name) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Whether the export may go to its target; named when it may not. Checked before any password
+// Whether the export may go to its target; why not when it may not. Checked before any password
 // is asked.
-bool targetIsFree(const CommandContext& context, bool folderFormat, const QString& to,
-                  StagedFolder* folder) {
+CommandResult<void> targetIsFree(const CommandContext& context, bool folderFormat,
+                                 const QString& to, StagedFolder* folder) {
     const bool force = context.args.flags.contains(QStringLiteral("--force"));
+    const int refused = exit_status::kWriteFailed;
     if (!folderFormat) {
         const QFileInfo info(to);
-        if (info.isDir()) {
-            context.fail(texts::kExportTargetIsFolder.arg(native(to)));
-            return false;
-        }
-        if ((info.exists() || info.isSymLink()) && !force) {
-            context.fail(texts::kExportTargetTaken.arg(native(to)));
-            return false;
-        }
-        return true;
+        if (info.isDir()) return stopWith(refused, texts::kExportTargetIsFolder.arg(native(to)));
+        if ((info.exists() || info.isSymLink()) && !force)
+            return stopWith(refused, texts::kExportTargetTaken.arg(native(to)));
+        return {};
     }
-    QString error;
-    switch (folder->open(to, force, &error)) {
-        case StagedFolder::Opened::Ready:
-            return true;
-        case StagedFolder::Opened::Taken:
-            context.fail(texts::kExportTargetTaken.arg(native(to)));
-            break;
-        case StagedFolder::Opened::NotAFolder:
-            context.fail(texts::kExportTargetIsFile.arg(native(to)));
-            break;
-        case StagedFolder::Opened::Failed:
-            context.fail(texts::kExportFailed.arg(native(to), error));
+    const auto opened = folder->open(to, force);
+    if (opened) return {};
+    switch (opened.error().kind) {
+        case StagedFolder::Refusal::Taken:
+            return stopWith(refused, texts::kExportTargetTaken.arg(native(to)));
+        case StagedFolder::Refusal::NotAFolder:
+            return stopWith(refused, texts::kExportTargetIsFile.arg(native(to)));
+        case StagedFolder::Refusal::Failed:
             break;
     }
-    return false;
+    return stopWith(refused, texts::kExportFailed.arg(native(to), opened.error().reason));
 }
 
 }  // namespace
@@ -83,15 +76,15 @@ int runExport(const CommandContext& context) {
         QDir(context.io.currentFolder()).absoluteFilePath(args.value(QStringLiteral("--to")));
     const bool folderFormat = *format == Format::Txt || *format == Format::Md;
 
-    int status = exit_status::kOk;
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return context.fail(days.error());
     StagedFolder folder;
-    if (!targetIsFree(context, folderFormat, to, &folder)) return exit_status::kWriteFailed;
+    if (const auto target = targetIsFree(context, folderFormat, to, &folder); !target)
+        return context.fail(target.error());
     QList<std::int32_t> passwords;
     if (!days->isEmpty()) {
-        const auto given = context.passwords(&status);
-        if (!given) return status;
+        const auto given = context.passwords();
+        if (!given) return context.fail(given.error());
         passwords = *given;
     }
 
@@ -121,7 +114,9 @@ int runExport(const CommandContext& context) {
     QString error;
     bool written = false;
     if (folderFormat) {
-        written = folder.commit(&error);
+        const auto committed = folder.commit();
+        written = committed.ok();
+        if (!written) error = committed.error();
     } else {
         QByteArray content;
         if (*format == Format::Html) {
@@ -137,6 +132,37 @@ int runExport(const CommandContext& context) {
     }
     context.io.out(texts::kExported.arg(exported).arg(native(to)));
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
+
+const Command& exportCommand() {
+    static const Command command{
+        .name = QStringLiteral("export"),
+        .arguments = QString(),
+        .summary = QStringLiteral("日記を txt、md、html、json に書き出す"),
+        .options = {{QStringLiteral("--format"), CommandOption::Value},
+                    {QStringLiteral("--to"), CommandOption::Value},
+                    {QStringLiteral("--force")},
+                    {QStringLiteral("--password-file"), CommandOption::Value}},
+        .help =
+            QStringLiteral(
+                "使い方: velmora-tool export --format txt|md|html|json --to PATH [--force]\n"
+                "                           [--password-file FILE]\n"
+                "\n"
+                "開ける日をすべて UTF-8 で書き出します。\n"
+                "  txt   PATH のフォルダに1日1ファイル（yyyy-mm-dd.txt）。import で取り込めます\n"
+                "  md    PATH のフォルダに1か月1ファイル（yyyy-mm.md）、日ごとに見出し\n"
+                "  html  PATH に印刷用の1ページ（ブラウザから PDF に印刷できます）\n"
+                "  json  PATH に1日1行の JSON（{\"date\":\"yyyy-mm-dd\",\"text\":\"...\"}）\n"
+                "\n"
+                "PATH "
+                "に既にあるものは上書きしません。既に中身のあるフォルダや既存のファイルへの書き出し"
+                "は、\n"
+                "何も変えずに失敗します。--force を付けると同じ名前のファイルを置き換えます。\n"
+                "\n") +
+            help::kPasswords + QStringLiteral("\n") + help::kCommon,
+        .run = runExport,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

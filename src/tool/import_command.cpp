@@ -5,9 +5,10 @@
 #include "common/file_system.h"
 #include "storage/day_files.h"
 #include "storage/entry_codec.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/exit_status.h"
 #include "tool/import_text.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -24,13 +25,12 @@ QString codePointOf(const QString& character) {
 
 // The data folder, made private when the diary has none yet: importing is how a new diary may
 // begin.
-bool ensureDataFolder(const CommandContext& context) {
+CommandResult<void> ensureDataFolder(const CommandContext& context) {
     const QString data = dataFolderOf(context.diaryFolder);
-    if (QFileInfo(data).isDir()) return true;
+    if (QFileInfo(data).isDir()) return {};
     QString reason;
-    if (createPrivateFolder(data, &reason)) return true;
-    context.fail(texts::kDataFolderNotMade.arg(native(data), reason));
-    return false;
+    if (createPrivateFolder(data, &reason)) return {};
+    return stopWith(exit_status::kNoDiary, texts::kDataFolderNotMade.arg(native(data), reason));
 }
 
 }  // namespace
@@ -45,14 +45,13 @@ int runImport(const CommandContext& context) {
         context.fail(texts::kNoDiaryFolder.arg(native(context.diaryFolder)));
         return exit_status::kNoDiary;
     }
-    if (!ensureDataFolder(context)) return exit_status::kNoDiary;
-    int status = exit_status::kOk;
-    const auto lock = context.lockForWriting(&status);
-    if (!lock) return status;
+    if (const auto made = ensureDataFolder(context); !made) return context.fail(made.error());
+    const auto lock = context.lockForWriting();
+    if (!lock) return context.fail(lock.error());
     const auto password =
         context.writingPassword(QStringLiteral("--password-file"), texts::kAskImportPassword,
-                                texts::kAskImportPasswordAgain, &status);
-    if (!password) return status;
+                                texts::kAskImportPasswordAgain);
+    if (!password) return context.fail(password.error());
 
     const DiaryState& tables = tablesSetUpOnce();
     DayFiles files(context.diaryFolder);
@@ -73,9 +72,9 @@ int runImport(const CommandContext& context) {
             continue;
         }
         QString error;
-        const auto bytes = readWholeFile(path, &error);
+        const auto bytes = readWholeFile(path);
         if (!bytes) {
-            context.fail(texts::kImportUnreadable.arg(shown, error));
+            context.fail(texts::kImportUnreadable.arg(shown, bytes.error()));
             notImported << given;
             continue;
         }
@@ -120,6 +119,31 @@ int runImport(const CommandContext& context) {
     if (notImported.isEmpty()) return exit_status::kOk;
     context.io.out(texts::kNotImported.arg(notImported.size()));
     return exit_status::kIncomplete;
+}
+
+const Command& importCommand() {
+    static const Command command{
+        .name = QStringLiteral("import"),
+        .arguments = QStringLiteral("FILES..."),
+        .summary = QStringLiteral("yyyy-mm-dd.txt（.md）を日記に取り込む"),
+        .options = {{QStringLiteral("--password-file"), CommandOption::Value}},
+        .help = QStringLiteral("使い方: velmora-tool import [--password-file FILE] FILES...\n"
+                               "\n"
+                               "yyyy-mm-dd.txt または yyyy-mm-dd.md のファイル（UTF-8 または "
+                               "Shift-JIS）を、その日の日記として\n"
+                               "保存します。パスワードは --password-file "
+                               "の最初の行か、端末で2回入力したものです。\n"
+                               "既に日記がある日は上書きせず、一覧にします。Shift-JIS "
+                               "で保存できない文字を含むファイルは、\n"
+                               "その文字をファイル名・行・桁で示し、取り込みません。\n"
+                               "日記のフォルダにデータ用フォルダがなければ作ります。ウィンドウが開"
+                               "いている間は実行できませ"
+                               "ん。\n"
+                               "\n") +
+                help::kCommon,
+        .run = runImport,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

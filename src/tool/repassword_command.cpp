@@ -3,8 +3,9 @@
 
 #include "storage/day_files.h"
 #include "storage/entry_codec.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/exit_status.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -13,103 +14,129 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// What the command line asks for, read before any entry is.
+struct Request {
+    bool apply = false;
+    QList<DayFile> days;              // the day files in the range, oldest first
+    std::unique_ptr<DiaryLock> lock;  // held from before the first read to the last write
+};
+
+struct Passwords {
+    std::int32_t newPassword = 0;
+    QList<std::int32_t> tried;  // the new password first, then each old one once
+};
+
 struct Change {
     QDate date;
     QByteArray content;  // the day's new file content
 };
 
-}  // namespace
+// What would change, read and checked: nothing is written yet.
+struct Plan {
+    QList<Change> changes;
+    int alreadyNew = 0;  // days already under the new password
+    int leftOut = 0;     // days that could not be read or opened, each named on standard error
+};
 
-int runRepassword(const CommandContext& context) {
+// The range, --apply, the days in the range and, to write, the diary's lock.
+CommandResult<Request> readRequest(const CommandContext& context) {
     const ToolArgs& args = context.args;
-    if (!args.positionals.isEmpty()) {
-        context.fail(texts::kUnexpectedArgument.arg(args.positionals.first()));
-        return exit_status::kUsage;
-    }
-    int status = exit_status::kOk;
-    const auto since = context.dateOption(QStringLiteral("--since"), QDate(1979, 1, 1), &status);
-    if (!since) return status;
-    const auto until = context.dateOption(QStringLiteral("--until"), QDate(2078, 12, 31), &status);
-    if (!until) return status;
-    if (*since > *until) {
-        context.fail(
-            texts::kBadRange.arg(since->toString(Qt::ISODate), until->toString(Qt::ISODate)));
-        return exit_status::kUsage;
-    }
-    const bool apply = args.flags.contains(QStringLiteral("--apply"));
+    if (!args.positionals.isEmpty())
+        return stopWith(exit_status::kUsage,
+                        texts::kUnexpectedArgument.arg(args.positionals.first()));
+    const auto since = context.dateOption(QStringLiteral("--since"), QDate(1979, 1, 1));
+    if (!since) return Failure{since.error()};
+    const auto until = context.dateOption(QStringLiteral("--until"), QDate(2078, 12, 31));
+    if (!until) return Failure{until.error()};
+    if (*since > *until)
+        return stopWith(exit_status::kUsage, texts::kBadRange.arg(since->toString(Qt::ISODate),
+                                                                  until->toString(Qt::ISODate)));
+    Request request;
+    request.apply = args.flags.contains(QStringLiteral("--apply"));
 
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return Failure{days.error()};
     // Taken before anything is read, so that no window changes a day between reading and writing.
-    std::unique_ptr<DiaryLock> lock;
-    if (apply) {
-        lock = context.lockForWriting(&status);
-        if (!lock) return status;
+    if (request.apply) {
+        auto lock = context.lockForWriting();
+        if (!lock) return Failure{lock.error()};
+        request.lock = std::move(*lock);
     }
-    QList<DayFile> inRange;
     for (const DayFile& day : *days)
-        if (day.date >= *since && day.date <= *until) inRange << day;
-    if (inRange.isEmpty()) {
-        context.io.out(texts::kWouldChange.arg(0));
-        return exit_status::kOk;
-    }
-    const auto oldPasswords = context.passwords(&status);
-    if (!oldPasswords) return status;
-    const auto newPassword =
-        context.writingPassword(QStringLiteral("--new-password-file"), texts::kAskNewPassword,
-                                texts::kAskNewPasswordAgain, &status);
-    if (!newPassword) return status;
+        if (day.date >= *since && day.date <= *until) request.days << day;
+    return request;
+}
+
+// The old passwords to open the days with and the new one, asked only once there are days.
+CommandResult<Passwords> readPasswords(const CommandContext& context) {
+    const auto oldPasswords = context.passwords();
+    if (!oldPasswords) return Failure{oldPasswords.error()};
+    const auto newPassword = context.writingPassword(
+        QStringLiteral("--new-password-file"), texts::kAskNewPassword, texts::kAskNewPasswordAgain);
+    if (!newPassword) return Failure{newPassword.error()};
 
     // The new password is tried first, so a day already under it is not counted as changing.
-    QList<std::int32_t> tried{*newPassword};
+    Passwords passwords{*newPassword, {*newPassword}};
     for (std::int32_t p : *oldPasswords)
-        if (!tried.contains(p)) tried << p;
+        if (!passwords.tried.contains(p)) passwords.tried << p;
+    return passwords;
+}
 
+// Reads each day and makes its new file content; names on standard error each day left alone.
+Plan planChanges(const CommandContext& context, const QList<DayFile>& days,
+                 const Passwords& passwords) {
+    const std::int32_t newPassword = passwords.newPassword;
     const DiaryState& tables = tablesSetUpOnce();
-    QList<Change> changes;
+    Plan plan;
     QList<QDate> notOpened;
-    int unreadable = 0, alreadyNew = 0;
-    for (const DayFile& day : inRange) {
-        QString error;
-        const auto content = readWholeFile(day.path, &error);
+    int unreadable = 0;
+    for (const DayFile& day : days) {
+        const auto content = readWholeFile(day.path);
         if (!content) {
-            context.fail(texts::kDayUnreadable.arg(labelOf(day.date), native(day.path), error));
+            context.fail(
+                texts::kDayUnreadable.arg(labelOf(day.date), native(day.path), content.error()));
             ++unreadable;
             continue;
         }
-        const auto opened = openDay(*content, tried);
+        const auto opened = openDay(*content, passwords.tried);
         if (!opened) {
             notOpened << day.date;
-        } else if (opened->passNo == *newPassword) {
-            ++alreadyNew;
+        } else if (opened->passNo == newPassword) {
+            ++plan.alreadyNew;
         } else {
             // The entry's own bytes are kept as they are; only the password field and the
             // cipher change, so not one character of the entry can change on the way.
-            const QByteArray record = passwordField(*newPassword) + opened->plainRecord.mid(8);
-            QByteArray changed = encipher(record, *newPassword, tables.ENC_TABLE);
+            const QByteArray record = passwordField(newPassword) + opened->plainRecord.mid(8);
+            QByteArray changed = encipher(record, newPassword, tables.ENC_TABLE);
             // Read back as the window will read it before anything is written.
-            const auto reread = openDay(changed, {*newPassword});
+            const auto reread = openDay(changed, {newPassword});
             if (!reread || reread->record.text.mid(8) != opened->record.text.mid(8)) {
                 context.fail(texts::kDayLeftAlone.arg(labelOf(day.date)));
                 ++unreadable;
                 continue;
             }
-            changes.append({day.date, std::move(changed)});
+            plan.changes.append({day.date, std::move(changed)});
         }
     }
     for (const QDate& date : notOpened) context.fail(texts::kDayLeftAlone.arg(labelOf(date)));
     if (!notOpened.isEmpty()) context.fail(texts::kDaysNotOpened.arg(notOpened.size()));
+    plan.leftOut = unreadable + static_cast<int>(notOpened.size());
+    return plan;
+}
 
-    const int leftOut = unreadable + static_cast<int>(notOpened.size());
-    if (!apply) {
-        context.io.out(texts::kWouldChange.arg(changes.size()));
-        for (const Change& change : changes)
-            context.io.out(texts::kDayToChange.arg(labelOf(change.date)));
-        context.io.out(texts::kAlreadyNew.arg(alreadyNew));
-        context.io.out(texts::kDryRun);
-        return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
-    }
+// Without --apply: what would change, and nothing written.
+int showPlan(const CommandContext& context, const Plan& plan) {
+    context.io.out(texts::kWouldChange.arg(plan.changes.size()));
+    for (const Change& change : plan.changes)
+        context.io.out(texts::kDayToChange.arg(labelOf(change.date)));
+    context.io.out(texts::kAlreadyNew.arg(plan.alreadyNew));
+    context.io.out(texts::kDryRun);
+    return plan.leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
 
+// Writes each day's new file in turn; the first write that fails stops the rest.
+int applyPlan(const CommandContext& context, const Plan& plan) {
+    const QList<Change>& changes = plan.changes;
     DayFiles files(context.diaryFolder);
     for (qsizetype i = 0; i < changes.size(); ++i) {
         const QString entryPath = entryPathOf(changes[i].date);
@@ -123,8 +150,56 @@ int runRepassword(const CommandContext& context) {
         }
     }
     context.io.out(texts::kChanged.arg(changes.size()));
-    context.io.out(texts::kAlreadyNew.arg(alreadyNew));
-    return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+    context.io.out(texts::kAlreadyNew.arg(plan.alreadyNew));
+    return plan.leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
+
+}  // namespace
+
+int runRepassword(const CommandContext& context) {
+    const auto request = readRequest(context);
+    if (!request) return context.fail(request.error());
+    if (request->days.isEmpty()) {
+        context.io.out(texts::kWouldChange.arg(0));
+        return exit_status::kOk;
+    }
+    const auto passwords = readPasswords(context);
+    if (!passwords) return context.fail(passwords.error());
+    const Plan plan = planChanges(context, request->days, *passwords);
+    return request->apply ? applyPlan(context, plan) : showPlan(context, plan);
+}
+
+const Command& repasswordCommand() {
+    static const Command command{
+        .name = QStringLiteral("repassword"),
+        .arguments = QString(),
+        .summary = QStringLiteral("日記のパスワードをまとめて変える"),
+        .options = {{QStringLiteral("--apply")},
+                    {QStringLiteral("--since"), CommandOption::Value},
+                    {QStringLiteral("--until"), CommandOption::Value},
+                    {QStringLiteral("--password-file"), CommandOption::Value},
+                    {QStringLiteral("--new-password-file"), CommandOption::Value}},
+        .help =
+            QStringLiteral(
+                "使い方: velmora-tool repassword [--apply] [--since yyyy-mm-dd] [--until "
+                "yyyy-mm-dd]\n"
+                "                               [--password-file FILE] [--new-password-file FILE]\n"
+                "\n"
+                "古いパスワードのどれかで開ける日を、新しいパスワードで保存し直します。--apply "
+                "を付けない\n"
+                "ときは、何をするかを表示するだけで何も変えません。ほかのパスワードの日はそのままに"
+                "し、\n"
+                "日付を一覧にします。\n"
+                "\n"
+                "  --apply                 実際に変更する\n"
+                "  --since, --until        対象の期間（その日を含む）\n"
+                "  --password-file FILE    古いパスワード（1行に1つ、複数可）\n"
+                "  --new-password-file FILE  新しいパスワード（最初の行）。省略時は端末で2回入力\n"
+                "\n") +
+            help::kPasswords + QStringLiteral("\n") + help::kCommon,
+        .run = runRepassword,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

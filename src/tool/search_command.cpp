@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/cp932.h"
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
 #include "tool/text_width.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -24,12 +25,11 @@ int runSearch(const CommandContext& context) {
     QString needle = cp932::roundTrip(args.positionals.first());
     if (ignoreWidth) needle = foldWidth(needle);
 
-    int status = exit_status::kOk;
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return context.fail(days.error());
     if (days->isEmpty()) return exit_status::kOk;
-    const auto passwords = context.passwords(&status);
-    if (!passwords) return status;
+    const auto passwords = context.passwords();
+    if (!passwords) return context.fail(passwords.error());
 
     OutBuffer out(context.io);
     const int leftOut =
@@ -48,6 +48,27 @@ int runSearch(const CommandContext& context) {
                     out.add(prefix + lines[i] + u'\n');
         });
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
+
+const Command& searchCommand() {
+    static const Command command{
+        .name = QStringLiteral("search"),
+        .arguments = QStringLiteral("TEXT"),
+        .summary = QStringLiteral("TEXT を含む行を古い日から表示する"),
+        .options = {{QStringLiteral("--ignore-width")},
+                    {QStringLiteral("--password-file"), CommandOption::Value}},
+        .help = QStringLiteral(
+                    "使い方: velmora-tool search [--ignore-width] [--password-file FILE] TEXT\n"
+                    "\n"
+                    "TEXT を含む行を「yyyy/mm/dd: 行」の形で、古い日から順に表示します。\n"
+                    "\n"
+                    "  --ignore-width         全角と半角を区別しない（ａ と a、ｶ と カ）\n"
+                    "  --password-file FILE   パスワードを読むファイル\n"
+                    "\n") +
+                help::kPasswords + QStringLiteral("\n") + help::kCommon,
+        .run = runSearch,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

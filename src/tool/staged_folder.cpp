@@ -10,18 +10,14 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "common/file_system.h"
 
 namespace velmora::tool {
 
 namespace {
 
-QString reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-bool failWith(int err, QString* error) {
-    if (error) *error = reason(err);
-    return false;
-}
+Failure<QString> failure(int err) { return Failure{systemReason(err)}; }
 
 // One new file, every write checked; the system's error number, or 0. Its way to the disk is
 // started at once, so that the flush at the end has little left to wait for.
@@ -57,27 +53,24 @@ bool syncPath(const QString& path, bool wholeFileSystem) {
 
 }  // namespace
 
-StagedFolder::Opened StagedFolder::open(const QString& destination, bool replace, QString* error) {
+Result<void, StagedFolder::Refusal> StagedFolder::open(const QString& destination, bool replace) {
     const QFileInfo info(destination);
     destination_ = info.absoluteFilePath();
     struct stat st {};
     if (::lstat(QFile::encodeName(destination_).constData(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) return Opened::NotAFolder;
+        if (!S_ISDIR(st.st_mode)) return Failure{Refusal{Refusal::NotAFolder, {}}};
         destinationHoldsFiles_ =
             !QDir(destination_)
                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (destinationHoldsFiles_ && !replace) return Opened::Taken;
+        if (destinationHoldsFiles_ && !replace) return Failure{Refusal{Refusal::Taken, {}}};
     }
     QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
                                         info.fileName() + QStringLiteral(".export-XXXXXX"));
-    if (!::mkdtemp(name.data())) {
-        failWith(errno, error);
-        return Opened::Failed;
-    }
+    if (!::mkdtemp(name.data())) return Failure{Refusal{Refusal::Failed, systemReason(errno)}};
     staging_ = QFile::decodeName(name);
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
     for (unsigned t = 0; t < helpers; ++t) writers_.emplace_back([this] { writeFiles(); });
-    return Opened::Ready;
+    return {};
 }
 
 StagedFolder::~StagedFolder() {
@@ -123,27 +116,27 @@ void StagedFolder::stopWriters() {
     writers_.clear();
 }
 
-bool StagedFolder::commit(QString* error) {
+Result<void> StagedFolder::commit() {
     stopWriters();
-    if (firstError_ != 0) return failWith(firstError_, error);
-    if (!syncPath(staging_, true)) return failWith(errno, error);
+    if (firstError_ != 0) return failure(firstError_);
+    if (!syncPath(staging_, true)) return failure(errno);
     const QString parent = QFileInfo(destination_).absolutePath();
     if (!destinationHoldsFiles_) {
         // Replaces an empty folder of that name as well.
         if (::rename(QFile::encodeName(staging_).constData(),
                      QFile::encodeName(destination_).constData()) != 0)
-            return failWith(errno, error);
+            return failure(errno);
         staging_.clear();
         syncPath(parent, false);
-        return true;
+        return {};
     }
     for (const QString& name : names_) {
         if (::rename(QFile::encodeName(staging_ + u'/' + name).constData(),
                      QFile::encodeName(destination_ + u'/' + name).constData()) != 0)
-            return failWith(errno, error);
+            return failure(errno);
     }
     syncPath(destination_, false);
-    return true;
+    return {};
 }
 
 }  // namespace velmora::tool

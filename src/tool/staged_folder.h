@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/result.h"
+
 namespace velmora::tool {
 
 // A folder of new files that appears at its destination only once every file is written and on
@@ -21,24 +23,28 @@ namespace velmora::tool {
 // that work side by side.
 class StagedFolder final {
 public:
-    enum class Opened { Ready, Taken, NotAFolder, Failed };
-
     StagedFolder() = default;
     ~StagedFolder();
     StagedFolder(const StagedFolder&) = delete;
     StagedFolder& operator=(const StagedFolder&) = delete;
 
-    // Taken: the destination is a folder that holds something and `replace` is not set.
-    // NotAFolder: something else stands there. Failed: *error holds the system's reason.
-    Opened open(const QString& destination, bool replace, QString* error);
+    // Why the folder cannot go to its destination. Taken: the destination is a folder that holds
+    // something and `replace` is not set. NotAFolder: something else stands there. Failed: the
+    // system refused, for `reason`.
+    struct Refusal {
+        enum Kind { Taken, NotAFolder, Failed };
+        Kind kind = Failed;
+        QString reason;
+    };
+    Result<void, Refusal> open(const QString& destination, bool replace);
 
     // Queues a new file for the folder; its name must be new in it.
     void add(QString name, QByteArray content);
 
     // Waits for every file, then moves them into the destination: the whole folder when the
     // destination is missing or empty, file by file (each replacing its namesake) into one that
-    // holds other files. False, and *error set, when any file failed.
-    bool commit(QString* error);
+    // holds other files. Fails with the system's reason when any file failed.
+    Result<void> commit();
 
 private:
     struct File {

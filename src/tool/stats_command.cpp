@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QMap>
 
-#include "tool/commands.h"
+#include "tool/command.h"
 #include "tool/day_runs.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
+#include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -14,9 +15,8 @@ int runStats(const CommandContext& context) {
         context.fail(texts::kUnexpectedArgument.arg(context.args.positionals.first()));
         return exit_status::kUsage;
     }
-    int status = exit_status::kOk;
-    const auto days = context.dayFiles(&status);
-    if (!days) return status;
+    const auto days = context.dayFiles();
+    if (!days) return context.fail(days.error());
     OutBuffer out(context.io);
     if (days->isEmpty()) {
         out.add(texts::kStatsNoDays);
@@ -66,9 +66,8 @@ int runOnThisDay(const CommandContext& context) {
         month = date.month();
         dayOfMonth = date.day();
     }
-    int status = exit_status::kOk;
-    const auto all = context.dayFiles(&status);
-    if (!all) return status;
+    const auto all = context.dayFiles();
+    if (!all) return context.fail(all.error());
     QList<DayFile> days;
     for (const DayFile& day : *all)
         if (day.date.month() == month && day.date.day() == dayOfMonth) days << day;
@@ -79,8 +78,8 @@ int runOnThisDay(const CommandContext& context) {
         context.io.out(texts::kNoDayThisDate.arg(monthDay));
         return exit_status::kOk;
     }
-    const auto passwords = context.passwords(&status);
-    if (!passwords) return status;
+    const auto passwords = context.passwords();
+    if (!passwords) return context.fail(passwords.error());
     OutBuffer out(context.io);
     bool first = true;
     const int leftOut =
@@ -92,6 +91,40 @@ int runOnThisDay(const CommandContext& context) {
                     u'\n');
         });
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
+}
+
+const Command& statsCommand() {
+    static const Command command{
+        .name = QStringLiteral("stats"),
+        .arguments = QString(),
+        .summary = QStringLiteral("月ごと・年ごとの日数と連続日数を表示する"),
+        .options = {},
+        .help = QStringLiteral("使い方: velmora-tool stats\n"
+                               "\n"
+                               "年ごと・月ごとの日記の日数、最長の連続日数、今日（または昨日）まで"
+                               "続く連続日数を、\n"
+                               "ファイル名だけから表示します。パスワードは要りません。\n"
+                               "\n") +
+                help::kCommon,
+        .run = runStats,
+    };
+    return command;
+}
+
+const Command& onThisDayCommand() {
+    static const Command command{
+        .name = QStringLiteral("on-this-day"),
+        .arguments = QStringLiteral("[mm-dd]"),
+        .summary = QStringLiteral("各年の同じ日の日記を表示する"),
+        .options = {{QStringLiteral("--password-file"), CommandOption::Value}},
+        .help = QStringLiteral("使い方: velmora-tool on-this-day [--password-file FILE] [mm-dd]\n"
+                               "\n"
+                               "各年の同じ月日（省略時は今日）の日記を古い年から表示します。\n"
+                               "\n") +
+                help::kPasswords + QStringLiteral("\n") + help::kCommon,
+        .run = runOnThisDay,
+    };
+    return command;
 }
 
 }  // namespace velmora::tool

@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-#include "tool/commands.h"
+#include "tool/command_registry.h"
 #include "tool/exit_status.h"
 #include "tool/tool_help.h"
 #include "tool/tool_texts.h"
@@ -12,49 +12,15 @@ namespace velmora::tool {
 
 namespace {
 
-struct Command {
-    QString name;
-    QStringList options;  // besides --diary
-    const QString* help;
-    int (*run)(const CommandContext&);
-};
-
-const QList<Command>& commands() {
-    static const QList<Command> list{
-        {QStringLiteral("search"),
-         {QStringLiteral("--ignore-width"), QStringLiteral("--password-file")},
-         &help::kSearch,
-         runSearch},
-        {QStringLiteral("export"),
-         {QStringLiteral("--format"), QStringLiteral("--to"), QStringLiteral("--force"),
-          QStringLiteral("--password-file")},
-         &help::kExport,
-         runExport},
-        {QStringLiteral("import"), {QStringLiteral("--password-file")}, &help::kImport, runImport},
-        {QStringLiteral("repassword"),
-         {QStringLiteral("--apply"), QStringLiteral("--since"), QStringLiteral("--until"),
-          QStringLiteral("--password-file"), QStringLiteral("--new-password-file")},
-         &help::kRepassword,
-         runRepassword},
-        {QStringLiteral("check"), {}, &help::kCheck, runCheck},
-        {QStringLiteral("stats"), {}, &help::kStats, runStats},
-        {QStringLiteral("on-this-day"),
-         {QStringLiteral("--password-file")},
-         &help::kOnThisDay,
-         runOnThisDay},
-    };
-    return list;
+// The overview that `velmora-tool --help` prints, its list made from the commands' declarations.
+QString overview() {
+    QString text = help::kToolBeforeCommands;
+    for (const Command* command : toolCommands()) {
+        const QString usage = (command->name + u' ' + command->arguments).trimmed();
+        text += QStringLiteral("  ") + usage.leftJustified(22) + u' ' + command->summary + u'\n';
+    }
+    return text + help::kToolAfterCommands;
 }
-
-const QSet<QString> kValueOptions{
-    QStringLiteral("--diary"),
-    QStringLiteral("--format"),
-    QStringLiteral("--to"),
-    QStringLiteral("--password-file"),
-    QStringLiteral("--new-password-file"),
-    QStringLiteral("--since"),
-    QStringLiteral("--until"),
-};
 
 void fail(ToolIo& io, const QString& message) {
     io.err(QStringLiteral("velmora-tool: ") + message);
@@ -63,33 +29,30 @@ void fail(ToolIo& io, const QString& message) {
 }  // namespace
 
 int runTool(const QStringList& words, ToolIo& io) {
-    const ParseResult parsed = parseToolArgs(words, kValueOptions);
+    const ParseResult parsed = parseToolArgs(words, valueOptions());
     const ToolArgs& args = parsed.args;
     if (args.command.isEmpty() || args.command == u"help") {
         // "velmora-tool help search" is "velmora-tool search --help".
         const QString about = args.command.isEmpty() ? QString() : args.positionals.value(0);
-        for (const Command& c : commands())
-            if (c.name == about) {
-                io.out(*c.help);
-                return exit_status::kOk;
-            }
+        if (const Command* command = commandNamed(about)) {
+            io.out(command->help);
+            return exit_status::kOk;
+        }
         if (args.help || args.command == u"help") {
-            io.out(help::kTool);
+            io.out(overview());
             return exit_status::kOk;
         }
         if (!parsed.error.isEmpty()) fail(io, parsed.error);
         fail(io, texts::kNoCommand);
         return exit_status::kUsage;
     }
-    const Command* command = nullptr;
-    for (const Command& c : commands())
-        if (c.name == args.command) command = &c;
+    const Command* command = commandNamed(args.command);
     if (!command) {
         fail(io, texts::kUnknownCommand.arg(args.command));
         return exit_status::kUsage;
     }
     if (args.help) {
-        io.out(*command->help);
+        io.out(command->help);
         return exit_status::kOk;
     }
     if (!parsed.error.isEmpty()) {
@@ -98,7 +61,7 @@ int runTool(const QStringList& words, ToolIo& io) {
     }
     for (const QString& option :
          args.flags + QSet<QString>(args.values.keyBegin(), args.values.keyEnd()))
-        if (option != u"--diary" && !command->options.contains(option)) {
+        if (option != u"--diary" && !command->takes(option)) {
             fail(io, texts::kUnknownOption.arg(option) + texts::kSeeHelp.arg(command->name));
             return exit_status::kUsage;
         }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tool/command_registry.h"
 #include "tool/day_runs.h"
 #include "tool/exit_status.h"
 #include "tool/text_width.h"
@@ -184,6 +185,24 @@ private slots:
         if (!outPart.isEmpty()) QVERIFY2(io.outText().contains(outPart), qPrintable(io.outText()));
         if (!errPart.isEmpty()) QVERIFY2(io.errText().contains(errPart), qPrintable(io.errText()));
         if (exitStatus == status::kOk) QVERIFY(io.errText().isEmpty());
+    }
+
+    // Each command's declaration is what the command line, the overview and its help show: a
+    // command missing from the overview, or an option its help does not name, is caught here.
+    void everyCommandIsShownAsDeclared() {
+        DiaryFixture d;
+        FakeToolIo overview(d.root.path());
+        QCOMPARE(d.run(overview, {"--help"}), status::kOk);
+        for (const tool::Command* command : tool::toolCommands()) {
+            const QString name = command->name;
+            QVERIFY2(overview.outText().contains("\n  " + name + ' '), qPrintable(name));
+            QVERIFY2(overview.outText().contains(command->summary + '\n'), qPrintable(name));
+            FakeToolIo io(d.root.path());
+            QCOMPARE(d.run(io, {name, "--help"}), status::kOk);
+            QVERIFY2(io.outText().startsWith("使い方: velmora-tool " + name), qPrintable(name));
+            for (const tool::CommandOption& option : command->options)
+                QVERIFY2(io.outText().contains(option.name), qPrintable(name + ' ' + option.name));
+        }
     }
 
     // --diary names the folder; the current folder is the default.

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <optional>
 
+#include "common/file_system.h"
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "tool/exit_status.h"
 #include "tool_fixture.h"
 
@@ -273,6 +277,47 @@ private slots:
         QCOMPARE(
             QDir(d.root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"data", "pw"}));
+    }
+
+    // Every failure names the system's reason in the same words, the Japanese ones first.
+    void failuresGiveTheSystemsReason_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("asOrdinaryUser");
+        QTest::addColumn<int>("err");
+        QTest::addColumn<int>("exitStatus");
+        const QString tooLong(250, u'x');
+        QTest::newRow("a data folder that cannot be listed")
+            << QStringList{"stats"} << true << EACCES << status::kNoDiary;
+        QTest::newRow("a folder export whose working name is too long")
+            << QStringList{"export", "--format", "txt", "--to", tooLong, "--password-file", "pw"}
+            << false << ENAMETOOLONG << status::kWriteFailed;
+        QTest::newRow("a file export whose working name is too long")
+            << QStringList{"export", "--format", "json", "--to", tooLong, "--password-file", "pw"}
+            << false << ENAMETOOLONG << status::kWriteFailed;
+    }
+    void failuresGiveTheSystemsReason() {
+        QFETCH(QStringList, words);
+        QFETCH(bool, asOrdinaryUser);
+        QFETCH(int, err);
+        QFETCH(int, exitStatus);
+        DiaryFixture d;
+        d.writeDay("000513.dia", 0, "日記");
+        DiaryFixture::writeBytes(d.path("pw"), "0");
+        FakeToolIo io(d.root.path());
+        std::optional<OrdinaryUser> user;
+        if (asOrdinaryUser) {
+            // The diary folder can be entered, its data folder not listed.
+            QFile::setPermissions(d.root.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ExeOther);
+            QFile::setPermissions(d.path("data"), QFile::ExeOwner | QFile::ExeOther);
+            user.emplace();
+            QVERIFY(user->ok());
+        }
+        QCOMPARE(d.run(io, words), exitStatus);
+        user.reset();
+        QVERIFY2(io.errText().contains(systemReason(err)), qPrintable(io.errText()));
+        QFile::setPermissions(d.path("data"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 
