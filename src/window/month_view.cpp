@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/month_view.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTableView>
@@ -41,6 +42,7 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
         auto* style = new CompactCellStyle;
         style->setParent(cells_);
         cells_->setStyle(style);
+        cells_->installEventFilter(this);
     }
 
     // QCalendarWidget raises clicked only for a mouse release on a valid date; keys and the
@@ -96,13 +98,46 @@ QRect MonthView::cellRect(QDate day) const {
     return {cells_->viewport()->mapTo(this, inView.topLeft()), inView.size()};
 }
 
+bool MonthView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != cells_) return QCalendarWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool takes = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               key->key() == Qt::Key_Space;
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (!takes || modifiers != Qt::NoModifier) break;
+            // A key held down would save and load the same day over and over.
+            if (!key->isAutoRepeat()) emit dateClicked(selectedDate());
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The focus mark is drawn with the selected day.
+            cells_->viewport()->update();
+            break;
+        default:
+            break;
+    }
+    return QCalendarWidget::eventFilter(watched, event);
+}
+
 void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
     QCalendarWidget::paintCell(painter, rect, date);
-    if (date != today_) return;
+    const bool focusMark = date == selectedDate() && cells_ && cells_->hasFocus();
+    if (date != today_ && !focusMark) return;
     painter->save();
-    painter->setPen(QPen(QColor(255, 0, 0), 1));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    if (focusMark) {
+        // The selected day's colours alone hardly change with the focus: a ring two pixels wide
+        // in the text colour shows where the keys act, inside today's frame when it is today.
+        painter->setPen(QPen(palette().color(QPalette::Active, QPalette::WindowText), 2));
+        painter->drawRect(QRectF(rect).adjusted(2, 2, -2, -2));
+    }
+    if (date == today_) {
+        painter->setPen(QPen(QColor(255, 0, 0), 1));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    }
     painter->restore();
 }
 
