@@ -16,6 +16,8 @@
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
+#include "window/accessibility.h"
+#include "window/accessible_texts.h"
 #include "window/caption_fit.h"
 #include "window/data_folder.h"
 #include "window/entry_text_box.h"
@@ -83,6 +85,8 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
       entries_(state_, *this, platform_, files_),
       settings_(state_, *this, platform_, workingDirectory) {
     initWindowResources();
+    // Before any control is made: a screen reader asks for a control as soon as it is shown.
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::kWindowCaption);
     // The window icon is small on every desktop; decoding the 256-pixel picture that the menu
@@ -148,7 +152,25 @@ void Form1::createControls() {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label5->setPalette(blue);
 
+    describeControls();
     Text1->setFocus();
+}
+
+void Form1::describeControls() {
+    // Each box is named by the label beside it; the labels without a box of their own, whose
+    // captions alone say little ("3", "2000/05/13"), are named with what they show.
+    Label1->setBuddy(Text2);
+    Label2->setBuddy(Text3);
+    Label3->setBuddy(Label4);
+    setAccessibleDescription(texts::kWindowDescription);
+    Text1->setAccessibleDescription(texts::kEntryDescription);
+    Text2->setAccessibleDescription(texts::kPasswordDescription);
+    Text3->setAccessibleDescription(texts::kFontSizeDescription);
+    Label4->setAccessibleName(texts::kLineCountLabel);
+    Label4->setAccessibleDescription(texts::kLineCountDescription);
+    Label5->setAccessibleName(texts::kStatusLineName);
+    Label5->setAccessibleDescription(texts::kStatusLineDescription);
+    Label6->setAccessibleDescription(texts::kDateLabelDescription);
 }
 
 void Form1::fitCaptions() {
@@ -553,10 +575,22 @@ void Form1::Label4_setCaption(const QString& caption) {
     Label4->setGeometry(fit.geometry);
     Label4->setFont(fit.font);
     Label4->setText(caption);
+    Label4->setAccessibleName(texts::kLineCountName.arg(caption));
 }
 
-void Form1::Label5_setCaption(const QString& caption) { Label5->setText(caption); }
+void Form1::Label5_setCaption(const QString& caption) {
+    Label5->setText(caption);
+    // A new name is what a screen reader is told of; the caption alone changes silently.
+    Label5->setAccessibleName(caption.isEmpty() ? texts::kStatusLineName
+                                                : texts::kStatusLineBusyName.arg(caption));
+}
 
-void Form1::Label6_setCaption(const QString& caption) { Label6->setText(caption); }
+void Form1::Label6_setCaption(const QString& caption) {
+    Label6->setText(caption);
+    // The caption names the day the calendar holds: the entry is that day's from now on.
+    const QString day = texts::spokenDay(MonthView1_Value());
+    Label6->setAccessibleName(texts::kDateLabelName.arg(day));
+    Text1->setAccessibleName(texts::kEntryName.arg(day));
+}
 
 }  // namespace velmora

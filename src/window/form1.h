@@ -110,6 +110,7 @@ private:
     void Text3_LostFocus();
 
     void createControls();
+    void describeControls();
     void fitCaptions();
     void markShownPage();
     void endRun();

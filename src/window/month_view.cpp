@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/month_view.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
+
+#include "window/accessible_texts.h"
 
 namespace velmora {
 
@@ -45,6 +49,22 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
         cells_->installEventFilter(this);
     }
 
+    setAccessibleName(texts::kCalendarName);
+    setAccessibleDescription(texts::kCalendarDescription);
+    const std::pair<const char*, QString> buttons[] = {
+        {"qt_calendar_prevmonth", texts::kPreviousMonth},
+        {"qt_calendar_nextmonth", texts::kNextMonth}};
+    for (const auto& [name, spoken] : buttons)
+        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(name)))
+            button->setAccessibleName(spoken);
+    // These show the month and the year they change.
+    if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+        month->setAccessibleDescription(texts::kMonthButton);
+    if (auto* year = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+        year->setAccessibleDescription(texts::kYearButton);
+    // The day grid is named after the page it shows.
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { tellNameChanged({}); });
+
     // QCalendarWidget raises clicked only for a mouse release on a valid date; keys and the
     // month buttons change the selection without it.
     connect(this, &QCalendarWidget::clicked, this, &MonthView::dateClicked);
@@ -59,8 +79,23 @@ QDate MonthView::withinRange(QDate day) {
 }
 
 void MonthView::setToday(QDate today) {
+    const QDate before = today_;
     today_ = today;
     updateCell(today);
+    tellNameChanged(before);
+    tellNameChanged(today);
+}
+
+void MonthView::tellNameChanged(QDate day) {
+    if (!cells_ || !QAccessible::isActive()) return;
+    QAccessibleEvent event(cells_, QAccessible::NameChanged);
+    if (day.isValid()) {
+        const qint64 offset = firstDayShown().daysTo(day);
+        if (offset < 0 || offset >= kDaysShown) return;
+        // The grid's cells are numbered row by row, after the row of day names.
+        event.setChild(static_cast<int>(7 + offset));
+    }
+    QAccessible::updateAccessibility(&event);
 }
 
 void MonthView::setHasEntry(QDate day, bool hasEntry) {
@@ -77,6 +112,7 @@ void MonthView::setHasEntry(QDate day, bool hasEntry) {
     else
         daysWithEntries_.remove(day);
     setDateTextFormat(day, hasEntry ? bold : plain);
+    tellNameChanged(day);
 }
 
 QDate MonthView::firstDayShown() const {

@@ -54,6 +54,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells a screen reader that a day's name changed (it became today, or got an entry), or,
+    // for no day, the grid's own name (another page).
+    void tellNameChanged(QDate day);
+
     QDate today_;
     QTableView* cells_ = nullptr;
     QSet<QDate> daysWithEntries_;
