@@ -73,8 +73,9 @@ private:
 };
 
 // The calendar's day grid, the widget that takes the keys and the focus for it: a table whose
-// cells name their days in full. Its cells are numbered row by row, as the grid numbers them
-// when it tells that the focus moved to one.
+// cells name their days in full. Its children are numbered as the grid numbers the cell it
+// tells the focus moved to: row by row, with a place before each row and a row before the
+// first for the grid's header views, which the calendar hides. Those places hold nothing.
 class CalendarGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     CalendarGridAccessible(QTableView* view, MonthView* calendar)
@@ -103,15 +104,18 @@ public:
                 return QAccessibleWidget::text(t);
         }
     }
-    int childCount() const override { return kRows * kColumns; }
+    static constexpr int kStride = kColumns + 1;
+    static int childIndexOf(int row, int column) { return (row + 1) * kStride + column + 1; }
+    int childCount() const override { return (kRows + 1) * kStride; }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
-        return cellAt(index / kColumns, index % kColumns);
+        return cellAt(index / kStride - 1, index % kStride - 1);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child || child->role() == QAccessible::Table) return -1;
         for (auto it = cells_.cbegin(); it != cells_.cend(); ++it)
-            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return childIndexOf(it.key() / kColumns, it.key() % kColumns);
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {

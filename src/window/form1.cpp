@@ -469,6 +469,9 @@ WindowMetrics Form1::metrics() const {
     metrics.inner = size();
     metrics.frame = placement_.frameExtent();
     metrics.scale = devicePixelRatioF();
+    // A Wayland compositor never tells the frame it draws.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        metrics.assumedFrame = OuterSize::kDrawnFrame;
     // Asked of the X server only where the arithmetic uses it.
     if (!metrics.frame.isNull() && !qFuzzyCompare(metrics.scale, 1.0)) {
         metrics.screenFrame = nativeFrameExtents(*this);

@@ -92,8 +92,11 @@ void MonthView::tellNameChanged(QDate day) {
     if (day.isValid()) {
         const qint64 offset = firstDayShown().daysTo(day);
         if (offset < 0 || offset >= kDaysShown) return;
-        // The grid's cells are numbered row by row, after the row of day names.
-        event.setChild(static_cast<int>(7 + offset));
+        // As the grid numbers its cells for a screen reader: row by row, each with a place
+        // for the hidden row header before it, after a row for the hidden column headers and
+        // the row of day names.
+        const int row = 1 + static_cast<int>(offset / 7);
+        event.setChild((row + 1) * 8 + static_cast<int>(offset % 7) + 1);
     }
     QAccessible::updateAccessibility(&event);
 }

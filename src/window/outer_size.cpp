@@ -41,7 +41,7 @@ OuterSize::OuterSize(const WindowMetrics& metrics) : metrics_(metrics) {
         inScreenPixels_ = true;
         return;
     }
-    frame_ = metrics.frame;
+    frame_ = metrics.frame.isNull() ? metrics.assumedFrame : metrics.frame;
     outer_ = metrics.inner + frame_;
 }
 
@@ -79,7 +79,7 @@ OuterSize::Minimum OuterSize::minimum() const {
 
 QSize OuterSize::innerOnceFramed(std::optional<double> askedWidth,
                                  std::optional<double> askedHeight) const {
-    if (!inScreenPixels_) return metrics_.inner - frame_;
+    if (!inScreenPixels_) return metrics_.inner + metrics_.assumedFrame - frame_;
     const double width = askedWidth.value_or(metrics_.inner.width() * layout::kTwipsPerPixel);
     const double height = askedHeight.value_or(metrics_.inner.height() * layout::kTwipsPerPixel);
     return {innerLengthFor(width, Qt::Horizontal), innerLengthFor(height, Qt::Vertical)};

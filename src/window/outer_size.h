@@ -17,6 +17,12 @@ struct WindowMetrics {
     // The frame's width and height, both margins together, in device-independent pixels, once
     // the window manager has framed the window; nothing before.
     QSize frame;
+    // The frame counted while the platform tells none. Under X the frame becomes known once
+    // the window manager has framed the window, and until then the outer size is taken to be
+    // the inner size. A Wayland compositor draws the frame without ever telling its size: there
+    // the frame the window was drawn with stands for it, so that the outer size stored in the
+    // settings file means the same as under X and the window opens at the same inner size.
+    QSize assumedFrame{0, 0};
     // Screen pixels per device-independent pixel.
     qreal scale = 1;
     // The frame's edges and the widget's size in screen pixels, where the platform tells them.
@@ -37,6 +43,10 @@ struct WindowMetrics {
 // then exact.
 class OuterSize {
 public:
+    // The frame of the desktop the window was drawn for, in device-independent pixels: 4 on
+    // either side and a title bar of 23 (9000 x 6500 twips outer around 8880 x 6090 inner).
+    static constexpr QSize kDrawnFrame{8, 27};
+
     explicit OuterSize(const WindowMetrics& metrics);
 
     // The outer width or height in twips.
@@ -55,8 +65,9 @@ public:
         bool withBase = false;
     };
     Minimum minimum() const;
-    // The widget's size once the frame has become known. The size was set as if the frame
-    // were nothing; the frame is taken out of it, so that the outer size is the one asked for
+    // The widget's size once the frame has become known. The size was set with the frame
+    // assumed until then (nothing, under X); the frame is put in its place, so that the outer size
+    // is the one asked for
     // (`asked`, in twips, where it was asked before the frame was known) and does not grow by
     // a frame at every start.
     QSize innerOnceFramed(std::optional<double> askedWidth,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Fails when the journeys the build registers differ from the journeys of journeys.py and
-ime_journeys.py.
+"""Fails when the journeys the build registers differ from the journeys of journeys.py,
+ime_journeys.py and desktop_journeys.py.
 
     check_journey_list.py JOURNEY...
 
@@ -14,19 +14,20 @@ import sys
 # The scripts run from the source tree, which is no place for compiled modules.
 sys.dont_write_bytecode = True
 
+from desktop_journeys import DESKTOP_JOURNEYS
 from ime_journeys import IME_JOURNEYS
 from journeys import JOURNEYS
 
-JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **DESKTOP_JOURNEYS}
 
 
 def main(names):
     unregistered = sorted(set(JOURNEYS) - set(names))
     unknown = sorted(set(names) - set(JOURNEYS))
     for name in unregistered:
-        print(f"{name} is a journey of journeys.py or ime_journeys.py but not listed in tests/e2e/CMakeLists.txt")
+        print(f"{name} is a journey of journeys.py, ime_journeys.py or desktop_journeys.py but not listed in tests/e2e/CMakeLists.txt")
     for name in unknown:
-        print(f"{name} is listed in tests/e2e/CMakeLists.txt but is no journey of journeys.py or ime_journeys.py")
+        print(f"{name} is listed in tests/e2e/CMakeLists.txt but is no journey of journeys.py, ime_journeys.py or desktop_journeys.py")
     return 1 if unregistered or unknown else 0
 
 

@@ -21,12 +21,13 @@ import signal
 import time
 import traceback
 
+from desktop_journeys import DESKTOP_JOURNEYS
 from ime_journeys import IME_JOURNEYS
 from input_methods import Skipped
 from journey import Journey
 from journeys import CHARACTERS, JOURNEYS
 
-JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **DESKTOP_JOURNEYS}
 # CTest reads this status as "skipped": the journey could not run on this machine.
 SKIPPED = 77
 

@@ -113,13 +113,15 @@ private slots:
         const QRect drawn = diary.calendar()->cellRect(kToday);
         QCOMPARE(today->rect(),
                  QRect(diary.calendar()->mapToGlobal(drawn.topLeft()), drawn.size()));
-        // The cells are numbered as the grid numbers the one it moves the focus to.
+        // The cells are numbered as the grid numbers the one it tells the focus moved to:
+        // with places for the grid's hidden header views before each row and the first.
         QAccessibleInterface* grid = accessible(diary.calendarCells());
-        QCOMPARE(grid->indexOfChild(today),
-                 7 + int(diary.calendar()->firstDayShown().daysTo(kToday)));
+        const int offset = int(diary.calendar()->firstDayShown().daysTo(kToday));
+        QCOMPARE(grid->indexOfChild(today), (1 + offset / 7 + 1) * 8 + offset % 7 + 1);
         QCOMPARE(grid->child(grid->indexOfChild(today)), today);
-        QCOMPARE(grid->child(0)->text(QAccessible::Name), QStringLiteral("日曜日"));
-        QCOMPARE(grid->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(grid->child(0), nullptr);
+        QCOMPARE(grid->child(9)->text(QAccessible::Name), QStringLiteral("日曜日"));
+        QCOMPARE(grid->child(9)->role(), QAccessible::ColumnHeader);
 
         // The focus moves with the selection, and the cell says so.
         diary.calendarCells()->setFocus();

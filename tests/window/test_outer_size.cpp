@@ -128,6 +128,36 @@ private slots:
         }
     }
 
+    // A Wayland compositor draws a frame it never tells of: the size stored means the outer
+    // size there too, and opens the window at the inner size it has under X with the frame it
+    // was drawn for.
+    void untoldFrameCountsAsTheDrawnOne_data() {
+        QTest::addColumn<QSizeF>("stored");
+        QTest::newRow("the minimum") << QSizeF(9000, 6510);
+        QTest::newRow("larger") << QSizeF(12345, 9000);
+    }
+    void untoldFrameCountsAsTheDrawnOne() {
+        QFETCH(QSizeF, stored);
+        WindowMetrics x = metricsOf(QSize(592, 407), kFrame);
+        WindowMetrics wayland = metricsOf(QSize(592, 407), QSize(0, 0));
+        wayland.assumedFrame = OuterSize::kDrawnFrame;
+        for (int start = 1; start <= 3; ++start) {
+            x = sizedFor(x, stored.width(), stored.height());
+            wayland = sizedFor(wayland, stored.width(), stored.height());
+            QCOMPARE(wayland.inner, x.inner);
+            const OuterSize outer(wayland);
+            QCOMPARE(QSizeF(outer.outerTwips(Qt::Horizontal), outer.outerTwips(Qt::Vertical)),
+                     stored);
+            stored = QSizeF(outer.outerTwips(Qt::Horizontal), outer.outerTwips(Qt::Vertical));
+        }
+        // Where the toolkit draws the frame itself, it becomes known after all and takes the
+        // place of the one assumed.
+        WindowMetrics told = wayland;
+        told.frame = QSize(20, 40);
+        QCOMPARE(OuterSize(told).innerOnceFramed(std::nullopt, std::nullopt),
+                 wayland.inner + OuterSize::kDrawnFrame - QSize(20, 40));
+    }
+
     void belowMinimumComparesWholePixels_data() {
         QTest::addColumn<QSize>("inner");
         QTest::addColumn<bool>("narrow");
