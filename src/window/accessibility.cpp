@@ -8,7 +8,6 @@
 #include <QTableView>
 
 #include "window/accessible_texts.h"
-#include "window/form1.h"
 #include "window/month_view.h"
 
 namespace velmora {
@@ -32,6 +31,7 @@ class CalendarCellAccessible final : public QAccessibleInterface,
 public:
     CalendarCellAccessible(const CalendarGridAccessible& grid, int row, int column)
         : grid_(grid), row_(row), column_(column) {}
+    Q_DISABLE_COPY_MOVE(CalendarCellAccessible)
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -73,9 +73,7 @@ private:
 };
 
 // The calendar's day grid, the widget that takes the keys and the focus for it: a table whose
-// cells name their days in full. Its children are numbered as the grid numbers the cell it
-// tells the focus moved to: row by row, with a place before each row and a row before the
-// first for the grid's header views, which the calendar hides. Those places hold nothing.
+// cells name their days in full, its children numbered by calendarGridChildIndex().
 class CalendarGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     CalendarGridAccessible(QTableView* view, MonthView* calendar)
@@ -105,7 +103,6 @@ public:
         }
     }
     static constexpr int kStride = kColumns + 1;
-    static int childIndexOf(int row, int column) { return (row + 1) * kStride + column + 1; }
     int childCount() const override { return (kRows + 1) * kStride; }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
@@ -115,7 +112,7 @@ public:
         if (!child || child->role() == QAccessible::Table) return -1;
         for (auto it = cells_.cbegin(); it != cells_.cend(); ++it)
             if (QAccessible::accessibleInterface(it.value()) == child)
-                return childIndexOf(it.key() / kColumns, it.key() % kColumns);
+                return calendarGridChildIndex(it.key() / kColumns, it.key() % kColumns);
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -241,6 +238,8 @@ QAccessibleInterface* diaryInterfaces(const QString& className, QObject* object)
 }
 
 }  // namespace
+
+int calendarGridChildIndex(int row, int column) { return (row + 1) * (kColumns + 1) + column + 1; }
 
 void installAccessibility() {
     static const bool installed = [] {

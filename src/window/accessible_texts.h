@@ -25,6 +25,7 @@ inline const QString kPreviousMonth = QStringLiteral("前の月");
 inline const QString kNextMonth = QStringLiteral("次の月");
 inline const QString kMonthButton = QStringLiteral("月を選ぶ");
 inline const QString kYearButton = QStringLiteral("年を変える");
+inline const QString kYear = QStringLiteral("年");
 
 inline const QString kPasswordDescription =
     QStringLiteral("日記を暗号化する数字です。入力した文字は * で表示されます。");

@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 
+#include "window/accessibility.h"
 #include "window/accessible_texts.h"
 
 namespace velmora {
@@ -62,6 +63,9 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
         month->setAccessibleDescription(texts::kMonthButton);
     if (auto* year = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
         year->setAccessibleDescription(texts::kYearButton);
+    // The box that opens in the year button's place.
+    if (auto* yearEdit = findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")))
+        yearEdit->setAccessibleName(texts::kYear);
     // The day grid is named after the page it shows.
     connect(this, &QCalendarWidget::currentPageChanged, this, [this] { tellNameChanged({}); });
 
@@ -92,11 +96,9 @@ void MonthView::tellNameChanged(QDate day) {
     if (day.isValid()) {
         const qint64 offset = firstDayShown().daysTo(day);
         if (offset < 0 || offset >= kDaysShown) return;
-        // As the grid numbers its cells for a screen reader: row by row, each with a place
-        // for the hidden row header before it, after a row for the hidden column headers and
-        // the row of day names.
-        const int row = 1 + static_cast<int>(offset / 7);
-        event.setChild((row + 1) * 8 + static_cast<int>(offset % 7) + 1);
+        // Row 0 holds the day names.
+        event.setChild(
+            calendarGridChildIndex(1 + static_cast<int>(offset / 7), static_cast<int>(offset % 7)));
     }
     QAccessible::updateAccessibility(&event);
 }
