@@ -45,6 +45,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORA_HOMEPAGE_URL}")
 # menus, standard buttons) through Qt's Japanese translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+# Qt's native Wayland platform, which Qt takes on a Wayland desktop (GNOME's default). Only
+# recommended: without it the window runs through XWayland just as well, and on an X desktop
+# it is not used at all.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Installed under /usr, with the prefix the menu entry names known at install time.

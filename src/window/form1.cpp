@@ -16,6 +16,8 @@
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
+#include "window/accessibility.h"
+#include "window/accessible_texts.h"
 #include "window/caption_fit.h"
 #include "window/data_folder.h"
 #include "window/entry_text_box.h"
@@ -83,6 +85,8 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
       entries_(state_, *this, platform_, files_),
       settings_(state_, *this, platform_, workingDirectory) {
     initWindowResources();
+    // Before any control is made: a screen reader asks for a control as soon as it is shown.
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::kWindowCaption);
     // The window icon is small on every desktop; decoding the 256-pixel picture that the menu
@@ -148,7 +152,25 @@ void Form1::createControls() {
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label5->setPalette(blue);
 
+    describeControls();
     Text1->setFocus();
+}
+
+void Form1::describeControls() {
+    // Each box is named by the label beside it; the labels without a box of their own, whose
+    // captions alone say little ("3", "2000/05/13"), are named with what they show.
+    Label1->setBuddy(Text2);
+    Label2->setBuddy(Text3);
+    Label3->setBuddy(Label4);
+    setAccessibleDescription(texts::kWindowDescription);
+    Text1->setAccessibleDescription(texts::kEntryDescription);
+    Text2->setAccessibleDescription(texts::kPasswordDescription);
+    Text3->setAccessibleDescription(texts::kFontSizeDescription);
+    Label4->setAccessibleName(texts::kLineCountLabel);
+    Label4->setAccessibleDescription(texts::kLineCountDescription);
+    Label5->setAccessibleName(texts::kStatusLineName);
+    Label5->setAccessibleDescription(texts::kStatusLineDescription);
+    Label6->setAccessibleDescription(texts::kDateLabelDescription);
 }
 
 void Form1::fitCaptions() {
@@ -442,106 +464,40 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Size ----
 
-QSize Form1::availableOuterPixels() const {
-    const QScreen* s = screen();
-    return s ? s->availableGeometry().size() : QSize(1 << 16, 1 << 16);
-}
-
-// The outer size in the pixels it is best known in. Once the window manager has framed the
-// window, at a scale factor other than 1, and where the platform tells the frame in screen
-// pixels, it is counted in those: device-independent pixels are rounded, and at such a scale
-// leave the outer size a pixel or two off its minimum. Elsewhere (at a scale of 1, offscreen,
-// before the frame is known) it is counted in device-independent pixels, which are then exact.
-struct Form1::OuterMeasure {
-    QSize outer;
-    QSize frame;
-    qreal scale = 1;  // pixels of the measure per device-independent pixel
-    bool inScreenPixels = false;
-};
-
-Form1::OuterMeasure Form1::outerMeasure() const {
-    const QSize frame = placement_.frameExtent();
-    const qreal scale = devicePixelRatioF();
-    if (!frame.isNull() && !qFuzzyCompare(scale, 1.0)) {
-        if (const std::optional<QMargins> edges = nativeFrameExtents(*this)) {
-            QSize inner(toScreenPixels(width(), scale), toScreenPixels(height(), scale));
-            // The X server's own size is taken where it is the one the widget was rounded from;
-            // right after a resize the server may still hold the size before it.
-            if (const std::optional<QSize> client = nativeClientSize(*this)) {
-                if (qRound(client->width() / scale) == width()) inner.setWidth(client->width());
-                if (qRound(client->height() / scale) == height()) inner.setHeight(client->height());
-            }
-            const QSize screenFrame(edges->left() + edges->right(), edges->top() + edges->bottom());
-            return {inner + screenFrame, screenFrame, scale, true};
-        }
+WindowMetrics Form1::metrics() const {
+    WindowMetrics metrics;
+    metrics.inner = size();
+    metrics.frame = placement_.frameExtent();
+    metrics.scale = devicePixelRatioF();
+    // A Wayland compositor never tells the frame it draws.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        metrics.assumedFrame = OuterSize::kDrawnFrame;
+    // Asked of the X server only where the arithmetic uses it.
+    if (!metrics.frame.isNull() && !qFuzzyCompare(metrics.scale, 1.0)) {
+        metrics.screenFrame = nativeFrameExtents(*this);
+        if (metrics.screenFrame) metrics.screenInner = nativeClientSize(*this);
     }
-    return {size() + frame, frame, 1, false};
+    if (const QScreen* s = screen()) metrics.available = s->availableGeometry().size();
+    return metrics;
 }
 
-double Form1::Form1_outerWidth() const {
-    const OuterMeasure measure = outerMeasure();
-    return static_cast<double>(measure.outer.width()) * layout::kTwipsPerPixel / measure.scale;
-}
+double Form1::Form1_outerWidth() const { return outerSize().outerTwips(Qt::Horizontal); }
 
-double Form1::Form1_outerHeight() const {
-    const OuterMeasure measure = outerMeasure();
-    return static_cast<double>(measure.outer.height()) * layout::kTwipsPerPixel / measure.scale;
-}
-
-namespace {
-
-// A settings file may hold any number: the window stays between its minimum and the screen.
-// Pixels are rounded up, so that the minimum in twips is always reached. `scale` is the number
-// of the pixels counted per device-independent pixel.
-int outerPixels(double twips, int minimumTwips, int availablePixels, qreal scale = 1) {
-    const double minimum =
-        std::ceil(static_cast<double>(minimumTwips) * scale / layout::kTwipsPerPixel);
-    const double maximum = std::max(minimum, static_cast<double>(availablePixels));
-    return static_cast<int>(
-        std::clamp(std::ceil(twips * scale / layout::kTwipsPerPixel), minimum, maximum));
-}
-
-// The largest length of at most `length`, and a few pixels less, at which a span from `start`
-// ends on a whole device pixel; `length` itself where none does.
-int onWholeDevicePixel(int start, int length, qreal scale) {
-    constexpr int kMostGivenUp = 3;
-    for (int shorter = 0; shorter <= kMostGivenUp && shorter < length; ++shorter) {
-        const qreal end = (start + length - shorter) * scale;
-        if (std::abs(end - std::round(end)) < 1e-6) return length - shorter;
-    }
-    return length;
-}
-
-int along(QSize size, Qt::Orientation side) {
-    return side == Qt::Horizontal ? size.width() : size.height();
-}
-
-}  // namespace
-
-// The widget's own length that gives an outer length of `twips` along `side`, kept between the
-// minimum and the screen, in the measure's pixels.
-int Form1::innerLengthFor(const OuterMeasure& measure, double twips, Qt::Orientation side) const {
-    const int minimumTwips =
-        side == Qt::Horizontal ? layout::kMinOuterWidth : layout::kMinOuterHeight;
-    const int available = toScreenPixels(along(availableOuterPixels(), side), measure.scale);
-    const int outer = outerPixels(twips, minimumTwips, available, measure.scale);
-    const int inner = outer - along(measure.frame, side);
-    return measure.inScreenPixels ? coveringLength(inner, measure.scale) : inner;
-}
+double Form1::Form1_outerHeight() const { return outerSize().outerTwips(Qt::Vertical); }
 
 void Form1::Form1_setOuterWidth(double twips) {
     if (std::isnan(twips)) return;
-    const OuterMeasure measure = outerMeasure();
-    outerWidthAsked_ = measure.frame.isNull() ? std::optional(twips) : std::nullopt;
-    resize(innerLengthFor(measure, twips, Qt::Horizontal), height());
+    const OuterSize outer = outerSize();
+    outerWidthAsked_ = placement_.frameExtent().isNull() ? std::optional(twips) : std::nullopt;
+    resize(outer.innerLengthFor(twips, Qt::Horizontal), height());
     Form_Resize();
 }
 
 void Form1::Form1_setOuterHeight(double twips) {
     if (std::isnan(twips)) return;
-    const OuterMeasure measure = outerMeasure();
-    outerHeightAsked_ = measure.frame.isNull() ? std::optional(twips) : std::nullopt;
-    resize(width(), innerLengthFor(measure, twips, Qt::Vertical));
+    const OuterSize outer = outerSize();
+    outerHeightAsked_ = placement_.frameExtent().isNull() ? std::optional(twips) : std::nullopt;
+    resize(width(), outer.innerLengthFor(twips, Qt::Vertical));
     Form_Resize();
 }
 
@@ -550,53 +506,26 @@ void Form1::Form_Resize() {
     // has the size the screen gives it.
     if (isMinimized()) return;
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        // Compared in whole pixels of the measure, not in twips rounded from them.
-        const auto belowMinimum = [this](Qt::Orientation side, int minimumTwips) {
-            const OuterMeasure measure = outerMeasure();
-            return along(measure.outer, side) < outerPixels(0, minimumTwips, 0, measure.scale);
-        };
-        if (belowMinimum(Qt::Horizontal, layout::kMinOuterWidth))
-            Form1_setOuterWidth(layout::kMinOuterWidth);
-        if (belowMinimum(Qt::Vertical, layout::kMinOuterHeight))
-            Form1_setOuterHeight(layout::kMinOuterHeight);
+        if (outerSize().belowMinimum(Qt::Horizontal)) Form1_setOuterWidth(layout::kMinOuterWidth);
+        if (outerSize().belowMinimum(Qt::Vertical)) Form1_setOuterHeight(layout::kMinOuterHeight);
     }
     layOutText1();
 }
 
 void Form1::layOutText1() {
     const QRect designed = toPixels(layout::kText1);
-    int w = toPixels(Form1_outerWidth() - layout::kText1WidthAllowance);
-    int h = toPixels(Form1_outerHeight() - layout::kText1HeightAllowance);
-    // A frame thicker than the one the window was drawn with would push Text1 past the inner
-    // area's edge; it keeps the distance it was drawn with instead.
-    w = std::min(w, width() - toPixels(layout::kText1RightMargin) - designed.left());
-    h = std::min(h, height() - toPixels(layout::kText1BottomMargin) - designed.top());
-    // At a fractional scale factor a frame edge between two device pixels is painted over by
-    // the box's inside; the box gives up a pixel or so so that its inner edges meet whole ones.
-    const qreal scale = devicePixelRatioF();
-    const int frame = Text1->frameWidth();
-    w = onWholeDevicePixel(designed.left() + frame, w - 2 * frame, scale) + 2 * frame;
-    h = onWholeDevicePixel(designed.top() + frame, h - 2 * frame, scale) + 2 * frame;
-    Text1->setGeometry(designed.left(), designed.top(), std::max(w, 1), std::max(h, 1));
+    const OuterSize outer = outerSize();
+    const QSize box =
+        OuterSize::text1Size(outer.outerTwips(Qt::Horizontal), outer.outerTwips(Qt::Vertical),
+                             size(), Text1->frameWidth(), devicePixelRatioF());
+    Text1->setGeometry(QRect(designed.topLeft(), box));
 }
 
 void Form1::updateMinimumSize() {
     // Lets the window manager stop a drag at the minimum instead of the window snapping back.
-    const OuterMeasure measure = outerMeasure();
-    const int width =
-        outerPixels(0, layout::kMinOuterWidth, 0, measure.scale) - measure.frame.width();
-    const int height =
-        outerPixels(0, layout::kMinOuterHeight, 0, measure.scale) - measure.frame.height();
-    if (!measure.inScreenPixels) {
-        setMinimumSize(width, height);
-        return;
-    }
-    // The window manager sizes the window in whole increments from its base size: the base is
-    // chosen so that they end exactly on the minimum, which Qt can only round.
-    const MinimumSizeHints across = minimumSizeHintsFor(width, measure.scale);
-    const MinimumSizeHints down = minimumSizeHintsFor(height, measure.scale);
-    setBaseSize(across.base, down.base);
-    setMinimumSize(across.minimum, down.minimum);
+    const OuterSize::Minimum minimum = outerSize().minimum();
+    if (minimum.withBase) setBaseSize(minimum.across.base, minimum.down.base);
+    setMinimumSize(minimum.across.minimum, minimum.down.minimum);
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
@@ -605,24 +534,14 @@ void Form1::resizeEvent(QResizeEvent* event) {
 }
 
 void Form1::adoptFrame(QSize frame) {
-    // The outer size was set before the frame was known, as if the frame were nothing. Once the
-    // window manager has framed the window, the frame is taken out of the inner size, so that
-    // the outer size is the one asked for and does not grow by a frame at every start.
     updateMinimumSize();
     if (windowState() == Qt::WindowNoState) {
         // Both sides in one request: the window manager answers every request in turn, and an
         // answer to a first one that arrives after a second was sent would be taken for the
         // window's size again.
-        const OuterMeasure measure = outerMeasure();
-        if (measure.inScreenPixels) {
-            const double outerWidth = outerWidthAsked_.value_or(width() * layout::kTwipsPerPixel);
-            const double outerHeight =
-                outerHeightAsked_.value_or(height() * layout::kTwipsPerPixel);
-            resize(innerLengthFor(measure, outerWidth, Qt::Horizontal),
-                   innerLengthFor(measure, outerHeight, Qt::Vertical));
-        } else {
-            resize(width() - frame.width(), height() - frame.height());
-        }
+        WindowMetrics now = metrics();
+        now.frame = frame;
+        resize(OuterSize(now).innerOnceFramed(outerWidthAsked_, outerHeightAsked_));
         placement_.centreOnScreen();
     }
     outerWidthAsked_.reset();
@@ -659,10 +578,22 @@ void Form1::Label4_setCaption(const QString& caption) {
     Label4->setGeometry(fit.geometry);
     Label4->setFont(fit.font);
     Label4->setText(caption);
+    Label4->setAccessibleName(texts::kLineCountName.arg(caption));
 }
 
-void Form1::Label5_setCaption(const QString& caption) { Label5->setText(caption); }
+void Form1::Label5_setCaption(const QString& caption) {
+    Label5->setText(caption);
+    // A new name is what a screen reader is told of; the caption alone changes silently.
+    Label5->setAccessibleName(caption.isEmpty() ? texts::kStatusLineName
+                                                : texts::kStatusLineBusyName.arg(caption));
+}
 
-void Form1::Label6_setCaption(const QString& caption) { Label6->setText(caption); }
+void Form1::Label6_setCaption(const QString& caption) {
+    Label6->setText(caption);
+    // The caption names the day the calendar holds: the entry is that day's from now on.
+    const QString day = texts::spokenDay(MonthView1_Value());
+    Label6->setAccessibleName(texts::kDateLabelName.arg(day));
+    Text1->setAccessibleName(texts::kEntryName.arg(day));
+}
 
 }  // namespace velmora

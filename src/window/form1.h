@@ -15,6 +15,7 @@
 #include "settings/settings_procedures.h"
 #include "storage/day_entries.h"
 #include "storage/day_files.h"
+#include "window/outer_size.h"
 #include "window/single_instance.h"
 #include "window/window_placement.h"
 
@@ -109,16 +110,16 @@ private:
     void Text3_LostFocus();
 
     void createControls();
+    void describeControls();
     void fitCaptions();
     void markShownPage();
     void endRun();
     void layOutText1();
     void updateMinimumSize();
     void adoptFrame(QSize frame);
-    QSize availableOuterPixels() const;
-    struct OuterMeasure;
-    OuterMeasure outerMeasure() const;
-    int innerLengthFor(const OuterMeasure& measure, double twips, Qt::Orientation side) const;
+    // What the window knows of its size and frame now, for the outer-size arithmetic.
+    WindowMetrics metrics() const;
+    OuterSize outerSize() const { return OuterSize(metrics()); }
     template <typename Work>
     void whileBusy(Work&& work);
 

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/month_view.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
+
+#include "window/accessibility.h"
+#include "window/accessible_texts.h"
 
 namespace velmora {
 
@@ -41,7 +47,27 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
         auto* style = new CompactCellStyle;
         style->setParent(cells_);
         cells_->setStyle(style);
+        cells_->installEventFilter(this);
     }
+
+    setAccessibleName(texts::kCalendarName);
+    setAccessibleDescription(texts::kCalendarDescription);
+    const std::pair<const char*, QString> buttons[] = {
+        {"qt_calendar_prevmonth", texts::kPreviousMonth},
+        {"qt_calendar_nextmonth", texts::kNextMonth}};
+    for (const auto& [name, spoken] : buttons)
+        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(name)))
+            button->setAccessibleName(spoken);
+    // These show the month and the year they change.
+    if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+        month->setAccessibleDescription(texts::kMonthButton);
+    if (auto* year = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+        year->setAccessibleDescription(texts::kYearButton);
+    // The box that opens in the year button's place.
+    if (auto* yearEdit = findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")))
+        yearEdit->setAccessibleName(texts::kYear);
+    // The day grid is named after the page it shows.
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { tellNameChanged({}); });
 
     // QCalendarWidget raises clicked only for a mouse release on a valid date; keys and the
     // month buttons change the selection without it.
@@ -57,8 +83,24 @@ QDate MonthView::withinRange(QDate day) {
 }
 
 void MonthView::setToday(QDate today) {
+    const QDate before = today_;
     today_ = today;
     updateCell(today);
+    tellNameChanged(before);
+    tellNameChanged(today);
+}
+
+void MonthView::tellNameChanged(QDate day) {
+    if (!cells_ || !QAccessible::isActive()) return;
+    QAccessibleEvent event(cells_, QAccessible::NameChanged);
+    if (day.isValid()) {
+        const qint64 offset = firstDayShown().daysTo(day);
+        if (offset < 0 || offset >= kDaysShown) return;
+        // Row 0 holds the day names.
+        event.setChild(
+            calendarGridChildIndex(1 + static_cast<int>(offset / 7), static_cast<int>(offset % 7)));
+    }
+    QAccessible::updateAccessibility(&event);
 }
 
 void MonthView::setHasEntry(QDate day, bool hasEntry) {
@@ -75,6 +117,7 @@ void MonthView::setHasEntry(QDate day, bool hasEntry) {
     else
         daysWithEntries_.remove(day);
     setDateTextFormat(day, hasEntry ? bold : plain);
+    tellNameChanged(day);
 }
 
 QDate MonthView::firstDayShown() const {
@@ -96,13 +139,46 @@ QRect MonthView::cellRect(QDate day) const {
     return {cells_->viewport()->mapTo(this, inView.topLeft()), inView.size()};
 }
 
+bool MonthView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != cells_) return QCalendarWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool takes = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               key->key() == Qt::Key_Space;
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (!takes || modifiers != Qt::NoModifier) break;
+            // A key held down would save and load the same day over and over.
+            if (!key->isAutoRepeat()) emit dateClicked(selectedDate());
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The focus mark is drawn with the selected day.
+            cells_->viewport()->update();
+            break;
+        default:
+            break;
+    }
+    return QCalendarWidget::eventFilter(watched, event);
+}
+
 void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
     QCalendarWidget::paintCell(painter, rect, date);
-    if (date != today_) return;
+    const bool focusMark = date == selectedDate() && cells_ && cells_->hasFocus();
+    if (date != today_ && !focusMark) return;
     painter->save();
-    painter->setPen(QPen(QColor(255, 0, 0), 1));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    if (focusMark) {
+        // The selected day's colours alone hardly change with the focus: a ring two pixels wide
+        // in the text colour shows where the keys act, inside today's frame when it is today.
+        painter->setPen(QPen(palette().color(QPalette::Active, QPalette::WindowText), 2));
+        painter->drawRect(QRectF(rect).adjusted(2, 2, -2, -2));
+    }
+    if (date == today_) {
+        painter->setPen(QPen(QColor(255, 0, 0), 1));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    }
     painter->restore();
 }
 

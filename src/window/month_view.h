@@ -9,10 +9,11 @@ class QTableView;
 
 namespace velmora {
 
-// The month calendar MonthView1. Its selected date is the diary's Value. Only a mouse click on
-// a date raises dateClicked; moving the selection with the keys or paging to another month
-// raises nothing, so the day on screen stays the one its entry belongs to. Typing on it edits
-// no date.
+// The month calendar MonthView1. Its selected date is the diary's Value. A mouse click on a
+// date raises dateClicked, and so do Enter and Space on the day grid, for the date the keys
+// selected: without them a user without a mouse could never leave today. Moving the selection
+// with the arrow keys or paging to another month raises nothing, so the day on screen stays the
+// one its entry belongs to. Typing on it edits no date.
 class MonthView final : public QCalendarWidget {
     Q_OBJECT
 public:
@@ -50,8 +51,13 @@ signals:
 
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells a screen reader that a day's name changed (it became today, or got an entry), or,
+    // for no day, the grid's own name (another page).
+    void tellNameChanged(QDate day);
+
     QDate today_;
     QTableView* cells_ = nullptr;
     QSet<QDate> daysWithEntries_;

@@ -22,6 +22,9 @@ PasswordPrompt::PasswordPrompt(const QString& prompt, const QString& title, QWid
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("passwordField"));
     maskWithAsterisks(*field_);
+    // A screen reader reads the prompt as the field's name, and again as the dialog's.
+    label->setBuddy(field_);
+    setAccessibleDescription(prompt);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(texts::kOk);

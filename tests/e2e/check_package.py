@@ -70,6 +70,8 @@ def check_fields(deb, version):
     depends = [d.split()[0] for d in field(deb, "Depends").split(", ")]
     for needed in RUN_TIME_PACKAGES + ("libqt6widgets6", "libc6"):
         check(needed in depends, f"the package does not depend on {needed}: {depends}")
+    recommends = [d.split()[0] for d in field(deb, "Recommends").split(", ")]
+    check("qt6-wayland" in recommends, f"the package does not recommend qt6-wayland: {recommends}")
 
 
 def package_files(deb):

@@ -23,12 +23,19 @@ sys.dont_write_bytecode = True
 import argparse
 
 import journey
+from desktop_journeys import DESKTOP_JOURNEYS
 from ime_journeys import IME_JOURNEYS
 from journeys import CHARACTERS, JOURNEYS
 
 # The registry: every journey, and the CTest labels it carries.
-LABELS = {**{name: "e2e" for name in JOURNEYS}, **{name: "e2e,ime" for name in IME_JOURNEYS}}
-JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
+LABELS = {
+    **{name: "e2e" for name in JOURNEYS},
+    **{name: "e2e,ime" for name in IME_JOURNEYS},
+    **{name: "e2e" for name in DESKTOP_JOURNEYS},
+    "screen_reader_hears_each_control": "e2e,a11y",
+    "native_wayland_keeps_the_size": "e2e,wayland",
+}
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **DESKTOP_JOURNEYS}
 
 
 def run(name, args):

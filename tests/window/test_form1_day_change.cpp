@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
@@ -208,7 +209,6 @@ private slots:
         QTest::keyClick(cells, Qt::Key_Right);
         QTest::keyClick(cells, Qt::Key_Down);
         QTest::keyClick(cells, Qt::Key_PageDown);
-        QTest::keyClick(cells, Qt::Key_Return);
         QTest::mouseClick(diary.calendar()->findChild<QToolButton*>("qt_calendar_nextmonth"),
                           Qt::LeftButton);
         QVERIFY(diary.calendar()->selectedDate() != kToday);
@@ -223,6 +223,70 @@ private slots:
         diary.clickDate(QDate(2000, 5, 25));
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("stays with the 13th"));
         QCOMPARE(diary.form->state().DATA_FILE, QStringLiteral("DATA\\000525.dia"));
+    }
+
+    // Without a mouse the day changes with Enter or Space on the calendar: the date the keys
+    // selected is taken as if it had been clicked, with the day left saved first.
+    void enterOrSpaceOnTheCalendarChangesTheDay_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterOrSpaceOnTheCalendarChangesTheDay() {
+        QFETCH(int, key);
+        WindowDiary diary(kToday);
+        diary.makeDataFolder();
+        diary.writeEntry("000614.dia", "来月の日記", 7);
+        QVERIFY(diary.startShown());
+        auto* text1 = diary.control<EntryTextBox>("Text1");
+        diary.control<QLineEdit>("Text2")->setText("7");
+        type(text1, "left by keys");
+        QWidget* cells = diary.calendarCells();
+        cells->setFocus();
+        QTest::keyClick(cells, Qt::Key_Right);
+        QTest::keyClick(cells, Qt::Key_PageDown);
+        QCOMPARE(diary.form->state().DATA_FILE, QStringLiteral("DATA\\000513.dia"));
+
+        QTest::keyClick(cells, static_cast<Qt::Key>(key));
+
+        QCOMPARE(diary.readEntry("000513.dia", 7), QStringLiteral("left by keys"));
+        QCOMPARE(diary.form->state().DATA_FILE, QStringLiteral("DATA\\000614.dia"));
+        QCOMPARE(diary.control<QLabel>("Label6")->text(), QStringLiteral("2000/06/14"));
+        QCOMPARE(text1->crlfText(), QStringLiteral("来月の日記"));
+        QVERIFY(diary.calendar()->hasEntry(kToday));
+        QVERIFY(cells->hasFocus());  // the keys go on moving from the day taken
+        QTest::keyClick(cells, Qt::Key_Left);
+        QCOMPARE(diary.calendar()->selectedDate(), QDate(2000, 6, 13));
+        QCOMPARE(diary.form->state().DATA_FILE, QStringLiteral("DATA\\000614.dia"));
+    }
+
+    // The calendar shows plainly where the keyboard is: its selected day changes visibly when
+    // the focus comes to it.
+    void calendarShowsItHasTheFocus() {
+        WindowDiary diary(kToday);
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        const QRect cell = diary.calendar()->cellRect(kToday);
+        const auto shown = [&] { return diary.calendar()->grab(cell).toImage(); };
+        const QImage unfocused = shown();
+        diary.calendarCells()->setFocus();
+        QVERIFY(diary.calendarCells()->hasFocus());
+        const QImage focused = shown();
+        int changed = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) {
+                const QColor a = unfocused.pixelColor(x, y), b = focused.pixelColor(x, y);
+                if (std::abs(a.lightness() - b.lightness()) >= 96) ++changed;
+            }
+        // At least a ring of the cell's whole outline: a mark one can see from a distance.
+        QVERIFY2(changed >= 2 * (cell.width() + cell.height()) - 4,
+                 qPrintable(QStringLiteral("%1 pixels of the %2 x %3 cell changed")
+                                .arg(changed)
+                                .arg(cell.width())
+                                .arg(cell.height())));
+        diary.control<EntryTextBox>("Text1")->setFocus();
+        QCOMPARE(shown(), unfocused);
     }
 
     void typingOnTheCalendarOpensNoDateEditor() {
