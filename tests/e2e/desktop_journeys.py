@@ -7,7 +7,7 @@ import os
 import time
 
 from diary_program import PASSWORD_PROMPT, WINDOW_TITLE
-from journeys import MORE, OTHER_TEXT, TODAY_TEXT, check, crlf, other_days, same
+from journeys import MORE, OTHER_TEXT, TODAY_TEXT, check, crlf, same
 from processes import wait_until
 from screen_reader import ScreenReader, find
 from wayland_session import WaylandSession
