@@ -5,36 +5,22 @@
 
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
+#include "storage/day_keys.h"
 #include "storage/entry_codec.h"
 
 namespace velmora {
 
-namespace {
-QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
-
-// The date as yy/mm/dd, made here whatever the locale's short date form is.
-QString dateText(QDate date) {
-    return twoDigits(date.year() % 100) + u'/' + twoDigits(date.month()) + u'/' +
-           twoDigits(date.day());
-}
-
-QString entryFileOfDateText(const QString& d) {
-    return QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) +
-           QStringLiteral(".dia");
-}
-}  // namespace
-
-QString DayEntries::entryFileOf(QDate day) { return entryFileOfDateText(dateText(day)); }
+QString DayEntries::entryFileOf(QDate day) { return day_keys::entryPathOf(day); }
 
 DayEntries::DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
                        DayFiles& files)
     : state_(state), controls_(controls), platform_(platform), files_(files) {}
 
 void DayEntries::DATE_TO_FILE() {
-    const QString d = dateText(controls_.MonthView1_Value());
-    state_.DATA_FILE = entryFileOfDateText(d);
-    controls_.Label6_setCaption(
-        (leadingNumber(d) >= 79 ? QStringLiteral("19") : QStringLiteral("20")) + d);
+    const QDate day = controls_.MonthView1_Value();
+    state_.DATA_FILE = day_keys::entryPathOf(day);
+    // The label names the year the two digits of the file's name stand for.
+    controls_.Label6_setCaption(day_keys::labelOf(day_keys::withinRange(day)));
 }
 
 bool DayEntries::DATA_SAVE() {

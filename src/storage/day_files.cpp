@@ -2,6 +2,7 @@
 #include "storage/day_files.h"
 
 #include "common/atomic_file.h"
+#include "storage/day_keys.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,14 +27,6 @@ bool holdsExactly(const QString& path, QByteArrayView content) {
         return false;
     const FileRead old = readRegularFile(path);
     return old.status == ReadStatus::Read && QByteArrayView(old.content) == content;
-}
-
-// "yymmdd.dia", the extension in any case.
-bool isDayFileName(const char* name) {
-    for (int i = 0; i < 6; ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    return name[6] == '.' && (name[7] | 0x20) == 'd' && (name[8] | 0x20) == 'i' &&
-           (name[9] | 0x20) == 'a' && name[10] == '\0';
 }
 
 // Every spelling of an ASCII name that differs only in case, in sorted order (capitals sort
@@ -143,9 +136,8 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
 }
 
 void DayFiles::removeInterruptedSaves() const {
-    removeInterruptedWrites(resolve(QStringLiteral("DATA")), [](const QString& name) {
-        return isDayFileName(QFile::encodeName(name).constData());
-    });
+    removeInterruptedWrites(resolve(QStringLiteral("DATA")),
+                            [](const QString& name) { return day_keys::hasDayFileForm(name); });
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include "storage/day_files.h"
+#include "storage/day_keys.h"
 #include "tool/commands.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
@@ -33,13 +34,6 @@ QString damageOf(QByteArrayView content) {
     return {};
 }
 
-// A name the atomic write gives its temporary file: ".yymmdd.dia.XXXXXX".
-bool isLeftoverTemporary(const QString& name) {
-    return name.startsWith(u'.') && name.size() == 1 + 10 + 7 && name[11] == u'.' &&
-           dateOfDayKey(QStringView(name).mid(1, 6)).isValid() &&
-           QStringView(name).mid(7, 4).compare(u".dia", Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 int runCheck(const CommandContext& context) {
@@ -62,12 +56,11 @@ int runCheck(const CommandContext& context) {
     };
     for (const QString& name : names) {
         const QString path = folder + u'/' + name;
-        const bool dayName = name.size() == 10 &&
-                             dateOfDayKey(QStringView(name).left(6)).isValid() &&
-                             QStringView(name).mid(6).compare(u".dia", Qt::CaseInsensitive) == 0;
+        const bool dayName = day_keys::dateOfFileName(name).isValid();
         if (!dayName) {
-            report((isLeftoverTemporary(name) ? texts::kCheckTemporary : texts::kCheckNotDayFile)
-                       .arg(native(path)));
+            report(
+                (day_keys::isSaveTemporary(name) ? texts::kCheckTemporary : texts::kCheckNotDayFile)
+                    .arg(native(path)));
             continue;
         }
         struct stat st {};

@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "storage/day_files.h"
+#include "storage/day_keys.h"
 #include "storage/entry_codec.h"
 #include "tool/commands.h"
 #include "tool/exit_status.h"
@@ -27,9 +28,9 @@ int runRepassword(const CommandContext& context) {
         return exit_status::kUsage;
     }
     int status = exit_status::kOk;
-    const auto since = context.dateOption(QStringLiteral("--since"), QDate(1979, 1, 1), &status);
+    const auto since = context.dateOption(QStringLiteral("--since"), day_keys::kFirstDay, &status);
     if (!since) return status;
-    const auto until = context.dateOption(QStringLiteral("--until"), QDate(2078, 12, 31), &status);
+    const auto until = context.dateOption(QStringLiteral("--until"), day_keys::kLastDay, &status);
     if (!until) return status;
     if (*since > *until) {
         context.fail(
