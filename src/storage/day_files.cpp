@@ -116,6 +116,29 @@ bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* 
     return writeFileAtomically(path, content, error, 0600);
 }
 
+DayFiles::Stamp DayFiles::stampOfPath(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return {};
+    return {true, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+            static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+DayFiles::Stamp DayFiles::stamp(const QString& entryPath) const {
+    return stampOfPath(QFile::encodeName(resolve(entryPath)));
+}
+
+DayFiles::Written DayFiles::writeIf(
+    const QString& entryPath, QByteArrayView content,
+    const std::function<bool(const QByteArray& temporary)>& mayReplace, QString* error) {
+    const QString path = resolve(entryPath);
+    if (holdsExactly(path, content)) return Written::Written;
+    bool refused = false;
+    if (writeFileAtomically(path, content, error, 0600, mayReplace, &refused))
+        return Written::Written;
+    return refused ? Written::Refused : Written::Failed;
+}
+
 bool DayFiles::remove(const QString& entryPath, QString* error) {
     const QString path = resolve(entryPath);
     const QByteArray name = QFile::encodeName(path);
@@ -136,8 +159,9 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
 }
 
 void DayFiles::removeInterruptedSaves() const {
-    removeInterruptedWrites(resolve(QStringLiteral("DATA")),
-                            [](const QString& name) { return day_keys::hasDayFileForm(name); });
+    removeInterruptedWrites(resolve(QStringLiteral("DATA")), [](const QString& name) {
+        return day_keys::hasDayFileForm(name) || day_keys::dateOfConflictCopy(name).isValid();
+    });
 }
 
 }  // namespace velmora
