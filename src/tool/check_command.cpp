@@ -57,6 +57,12 @@ int runCheck(const CommandContext& context) {
     for (const QString& name : names) {
         const QString path = folder + u'/' + name;
         const bool dayName = day_keys::dateOfFileName(name).isValid();
+        // The synchroniser's own marker, ignore list, old versions and files on their way.
+        if (day_keys::isSynchroniserOwn(name)) continue;
+        if (const QDate copyOf = day_keys::dateOfConflictCopy(name); copyOf.isValid()) {
+            report(texts::kCheckConflictCopy.arg(native(path), labelOf(copyOf)));
+            continue;
+        }
         if (!dayName) {
             report(
                 (day_keys::isSaveTemporary(name) ? texts::kCheckTemporary : texts::kCheckNotDayFile)

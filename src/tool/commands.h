@@ -11,6 +11,7 @@ int runExport(const CommandContext& context);
 int runImport(const CommandContext& context);
 int runRepassword(const CommandContext& context);
 int runCheck(const CommandContext& context);
+int runConflicts(const CommandContext& context);
 int runStats(const CommandContext& context);
 int runOnThisDay(const CommandContext& context);
 

@@ -37,6 +37,11 @@ const QList<Command>& commands() {
          &help::kRepassword,
          runRepassword},
         {QStringLiteral("check"), {}, &help::kCheck, runCheck},
+        {QStringLiteral("conflicts"),
+         {QStringLiteral("--keep"), QStringLiteral("--merge"), QStringLiteral("--apply"),
+          QStringLiteral("--password-file")},
+         &help::kConflicts,
+         runConflicts},
         {QStringLiteral("stats"), {}, &help::kStats, runStats},
         {QStringLiteral("on-this-day"),
          {QStringLiteral("--password-file")},
@@ -54,6 +59,7 @@ const QSet<QString> kValueOptions{
     QStringLiteral("--new-password-file"),
     QStringLiteral("--since"),
     QStringLiteral("--until"),
+    QStringLiteral("--keep"),
 };
 
 void fail(ToolIo& io, const QString& message) {

@@ -28,6 +28,7 @@ inline const QString kTool =
         "  import FILES...        yyyy-mm-dd.txt（.md）を日記に取り込む\n"
         "  repassword             日記のパスワードをまとめて変える\n"
         "  check                  データ用フォルダに壊れたファイルや余分なファイルがないか調べる\n"
+        "  conflicts [DAYS...]    同期で別々に変更された日の版を見比べ、一つにする\n"
         "  stats                  月ごと・年ごとの日数と連続日数を表示する\n"
         "  on-this-day [mm-dd]    各年の同じ日の日記を表示する\n"
         "\n"
@@ -109,12 +110,33 @@ inline const QString kCheck =
         "\n"
         "データ用フォルダのすべてのファイルを調べます: "
         "偶数長の16進数字でない日記ファイル、読めない\n"
-        "ファイル、日記ファイルではない名前（同期ソフトの競合コピー、保存の途中で残った一時ファイル"
-        "）、\n"
-        "同じ日の別の綴り（000513.dia と 000513.DIA）。パスワードは要りません。\n"
-        "問題がないときだけ終了コード 0 で終わります。\n"
+        "ファイル、日記ファイルではない名前（保存の途中で残った一時ファイルなど）、同じ日の別の\n"
+        "綴り（000513.dia と 000513.DIA）、同期ソフトの競合コピー（その日と、解決のための\n"
+        "conflicts を示します）。Syncthing の .stfolder、.stignore、.stversions と一時ファイル\n"
+        "（.syncthing.*.tmp）は同期ソフトのものとして扱い、問題にしません。\n"
+        "パスワードは要りません。問題がないときだけ終了コード 0 で終わります。\n"
         "\n") +
     kCommon;
+
+inline const QString kConflicts =
+    QStringLiteral(
+        "使い方: velmora-tool conflicts [--merge | --keep FILE] [--apply] [--password-file FILE]\n"
+        "                              [yyyy-mm-dd...]\n"
+        "\n"
+        "同期ソフトが二つのコンピュータで別々に変更された日に残した競合コピー（Syncthing の\n"
+        "yymmdd.sync-conflict-*.dia、Nextcloud と Dropbox の yymmdd (... conflicted copy "
+        "...).dia）\n"
+        "を日ごとに一覧にし、この日のファイルとの違いを表示します。日付を指定すると、その日だけを\n"
+        "扱います。--apply を付けないときは、何をするかを表示するだけで何も変えません。\n"
+        "\n"
+        "  --merge               すべての版の内容を、古い変更から順に区切りの行を挟んで一つの\n"
+        "                        日記にし、競合コピーを削除する\n"
+        "  --keep FILE           FILE（一覧に出たファイル名）の版だけをその日の日記として残し、\n"
+        "                        ほかの版を削除する\n"
+        "  --apply               実際に変更する（ウィンドウが開いている間は実行できません）\n"
+        "  --password-file FILE  パスワードを読むファイル\n"
+        "\n") +
+    kPasswords + QStringLiteral("\n") + kCommon;
 
 inline const QString kStats =
     QStringLiteral(
