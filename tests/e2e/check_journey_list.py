@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Fails when the journeys the build registers differ from the journeys of journeys.py and
-ime_journeys.py.
+"""Fails when the journeys the build registers differ from the journeys of journeys.py,
+ime_journeys.py and sync_journeys.py.
 
     check_journey_list.py JOURNEY...
 
@@ -15,18 +15,19 @@ import sys
 sys.dont_write_bytecode = True
 
 from ime_journeys import IME_JOURNEYS
+from sync_journeys import SYNC_JOURNEYS
 from journeys import JOURNEYS
 
-JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **SYNC_JOURNEYS}
 
 
 def main(names):
     unregistered = sorted(set(JOURNEYS) - set(names))
     unknown = sorted(set(names) - set(JOURNEYS))
     for name in unregistered:
-        print(f"{name} is a journey of journeys.py or ime_journeys.py but not listed in tests/e2e/CMakeLists.txt")
+        print(f"{name} is a journey of journeys.py, ime_journeys.py or sync_journeys.py but not listed in tests/e2e/CMakeLists.txt")
     for name in unknown:
-        print(f"{name} is listed in tests/e2e/CMakeLists.txt but is no journey of journeys.py or ime_journeys.py")
+        print(f"{name} is listed in tests/e2e/CMakeLists.txt but is no journey of journeys.py, ime_journeys.py or sync_journeys.py")
     return 1 if unregistered or unknown else 0
 
 

@@ -24,9 +24,10 @@ import traceback
 from ime_journeys import IME_JOURNEYS
 from input_methods import Skipped
 from journey import Journey
+from sync_journeys import SYNC_JOURNEYS
 from journeys import CHARACTERS, JOURNEYS
 
-JOURNEYS = {**JOURNEYS, **IME_JOURNEYS}
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **SYNC_JOURNEYS}
 # CTest reads this status as "skipped": the journey could not run on this machine.
 SKIPPED = 77
 
