@@ -53,7 +53,17 @@ bool DayEntries::DATA_SAVE() {
         if (unchanged && (!text.isEmpty() || changedElsewhere)) return true;
         if (changedElsewhere) {
             if (files_.stamp(state_.DATA_FILE).present) {
-                if (!text.isEmpty()) return keepBoth(text);
+                if (!text.isEmpty()) {
+                    const QByteArray textHash = hashOfText(text);
+                    QString unencodable;
+                    const std::optional<QByteArray> content =
+                        contentOf(std::move(text), &unencodable);
+                    if (!content) {
+                        tellUnencodable(unencodable);
+                        return false;
+                    }
+                    return keepBoth(*content, textHash);
+                }
                 // Emptied here, changed elsewhere: the other version is the only text; it stays.
                 platform_.notice(texts::kEmptiedButChangedElsewhere.arg(
                                      shownDayLabel(), files_.displayPath(state_.DATA_FILE)),
@@ -98,21 +108,17 @@ bool DayEntries::DATA_SAVE() {
     controls_.Label5_setCaption(texts::kSaving);
     platform_.pumpEvents();
 
-    QString unencodable;
-    const auto record = plainRecord(state_.PASS_NO, text, &unencodable);
     const QByteArray textHash = hashOfText(text);
-    // A long entry's text is not needed beside its record and content, unless it may yet have
-    // to go beside the day's file.
-    if (!guarded) text = QString();
-    if (!record) {
+    // A long entry's text is not needed beside its record and content.
+    QString unencodable;
+    const std::optional<QByteArray> encoded = contentOf(std::move(text), &unencodable);
+    if (!encoded) {
         controls_.Label5_setCaption(QString());
-        platform_.messageBox(
-            texts::kUnencodable.arg(unencodable, files_.displayPath(state_.DATA_FILE)),
-            texts::kSaveErrorTitle);
+        tellUnencodable(unencodable);
         return false;
     }
+    const QByteArray& content = *encoded;
     QString error;
-    const QByteArray content = encipher(*record, state_.PASS_NO, state_.ENC_TABLE);
     std::optional<DayFiles::Stamp> writtenStamp;
     // Asked once the new content is on disk, just before it is renamed into place: the file is
     // still the one loaded (or still missing, where it was deleted elsewhere).
@@ -126,7 +132,7 @@ bool DayEntries::DATA_SAVE() {
         state_.DATA_FILE, content,
         guarded ? std::function<bool(const QByteArray&)>(stillAsLoaded) : nullptr, &error);
     controls_.Label5_setCaption(QString());
-    if (outcome == DayFiles::Written::Refused) return keepBoth(text);
+    if (outcome == DayFiles::Written::Refused) return keepBoth(content, textHash);
     const bool written = outcome == DayFiles::Written::Written;
     if (written) {
         rememberFile(writtenStamp.value_or(files_.stamp(state_.DATA_FILE)), content);
@@ -256,16 +262,19 @@ void DayEntries::tellOnce(const QString& text) {
     platform_.notice(text, texts::kChangedElsewhereTitle);
 }
 
-bool DayEntries::keepBoth(const QString& text) {
-    QString unencodable;
-    const auto record = plainRecord(state_.PASS_NO, text, &unencodable);
-    if (!record) {
-        platform_.messageBox(
-            texts::kUnencodable.arg(unencodable, files_.displayPath(state_.DATA_FILE)),
-            texts::kSaveErrorTitle);
-        return false;
-    }
-    const QByteArray content = encipher(*record, state_.PASS_NO, state_.ENC_TABLE);
+std::optional<QByteArray> DayEntries::contentOf(QString text, QString* unencodable) {
+    const auto record = plainRecord(state_.PASS_NO, text, unencodable);
+    text = QString();
+    if (!record) return std::nullopt;
+    return encipher(*record, state_.PASS_NO, state_.ENC_TABLE);
+}
+
+void DayEntries::tellUnencodable(const QString& characters) {
+    platform_.messageBox(texts::kUnencodable.arg(characters, files_.displayPath(state_.DATA_FILE)),
+                         texts::kSaveErrorTitle);
+}
+
+bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash) {
     const QString name = state_.DATA_FILE.mid(state_.DATA_FILE.lastIndexOf(u'\\') + 1);
     const QDate day = day_keys::dateOfFileName(name);
     // Beside the file the day's name resolves to, named exactly, never in another case.
@@ -294,7 +303,8 @@ bool DayEntries::keepBoth(const QString& text) {
     }
     // The day's file is another computer's now; the box is kept in the copy, and a box changed
     // further goes to a copy of its own, never over the file.
-    rememberBox(text);
+    loaded_.textHash = textHash;
+    loaded_.passNo = state_.PASS_NO;
     loaded_.foreign = true;
     platform_.notice(texts::kKeptBoth.arg(shownDayLabel(), files_.displayPath(state_.DATA_FILE),
                                           pathForDisplay(copy)),

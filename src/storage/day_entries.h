@@ -7,6 +7,7 @@
 #include "storage/day_files.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -72,8 +73,12 @@ private:
     void rememberFile(DayFiles::Stamp stamp, QByteArrayView content);
     void rememberBox(const QString& text);
     bool boxUnchanged(const QString& text) const;
-    // Both versions kept: the text typed here beside the day file under a conflict name.
-    bool keepBoth(const QString& text);
+    // The day file's content for the box's text under PASS_NO; nothing, and *unencodable set,
+    // when the text holds what the file cannot.
+    std::optional<QByteArray> contentOf(QString text, QString* unencodable);
+    void tellUnencodable(const QString& characters);
+    // Both versions kept: the content of the box beside the day file under a conflict name.
+    bool keepBoth(const QByteArray& content, const QByteArray& textHash);
     QString shownDayLabel() const;
     void tellOnce(const QString& text);
 
