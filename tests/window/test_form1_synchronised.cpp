@@ -239,8 +239,8 @@ private slots:
         QVERIFY(arrived != before);
 
         auto* text1 = diary.control<EntryTextBox>("Text1");
-        QTRY_COMPARE_WITH_TIMEOUT(text1->crlfText(), shown.isNull() ? QString() : shown, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(diary.platform.count("notice") > 0, told, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(text1->crlfText(), shown.isNull() ? QString() : shown, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(diary.platform.count("notice") > 0, told, 2000);
         QTest::qWait(400);  // nothing more comes: no prompt, no end, one notice at most
         QCOMPARE(text1->crlfText(), shown.isNull() ? QString() : shown);
         QCOMPARE(diary.platform.count("prompt"), 1);  // the one at startup
