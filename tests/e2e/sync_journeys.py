@@ -13,6 +13,7 @@ from processes import wait_until
 from syncthing_pair import SyncthingPair
 
 PASSWORD = "1234"
+CHANGED_ELSEWHERE = "^ほかの場所での変更$"
 OFFLINE_A = "！"
 
 
@@ -46,12 +47,22 @@ def side_by_side(j, window, left):
     screen_width, _ = window.desktop.screen_size()
     x = 20 if left else screen_width // 2 + 20
 
-    def moved():
-        subprocess.run(["xdotool", "windowmove", str(window.id), str(x), "40"],
-                       env=j.session.env, check=True, capture_output=True, timeout=20)
+    def aside():
         return window.desktop.geometry(window.id)[1] < 100
-    wait_until(moved, 10, interval=0.3, what="the window to move aside")
-    window.settle()
+
+    def moved():
+        if not aside():
+            subprocess.run(["xdotool", "windowmove", str(window.id), str(x), "40"],
+                           env=j.session.env, check=True, capture_output=True, timeout=20)
+        return aside()
+    # The window centres itself once the window manager tells it its frame, which may come
+    # after the move: it is moved again until it stays.
+    for _ in range(3):
+        wait_until(moved, 10, interval=0.3, what="the window to move aside")
+        window.settle()
+        if aside():
+            return
+    raise AssertionError("the window does not stay aside")
 
 
 def wait_shown(j, window, text, what):
@@ -95,7 +106,8 @@ def open_day(window, day):
 def two_computers_one_diary(j):
     """An entry written at A is read at B; B's update arriving while A shows the day survives
     A leaving the day; a day changed on both sides while they were apart keeps both texts, and
-    velmora-tool conflicts merges them into the one day both windows then show."""
+    velmora-tool conflicts merges them into the one day both windows then show; a day typed in at
+    A while B's change of it arrives is told of at A and kept twice, at both."""
     today = datetime.date.today()
     elsewhere = other_days(today, 1)[0]
     a, b = j.new_folder("A"), j.new_folder("B")
@@ -160,7 +172,9 @@ def two_computers_one_diary(j):
     open_day(window_b, today)
     window_a.close_with_alt_f4()
     run_a.expect_exit(0)
-    password_file = j.scratch_path("password")
+    # In a folder of its own: what a failure keeps of the journey's files is folders.
+    os.makedirs(j.scratch_path("passwords"))
+    password_file = j.scratch_path("passwords", "password")
     with open(password_file, "w") as f:
         f.write(PASSWORD + "\n")
     listed = run_tool(j, a, "conflicts", "--password-file", password_file)
@@ -183,15 +197,38 @@ def two_computers_one_diary(j):
     window_a = main_window_of(j, run_a)
     side_by_side(j, window_a, left=True)
     wait_shown(j, window_a, merged_text.replace("\r\n", "\n"), "the merged day in the window at A")
+
+    # Typed at A while B's change of the same day arrives: A says so at once, and on leaving
+    # the day keeps B's file and its own text beside it, which Syncthing carries to B as a
+    # new file, without a conflict of its own.
+    window_a.click_entry_box()
+    window_a.type(OFFLINE_A)
+    window_b.click_entry_box()
+    window_b.type(MORE)
+    open_day(window_b, elsewhere)
+    pair.sync(lambda: read_file(a.entry_file(today)) == read_file(b.entry_file(today)),
+              "B's second update to arrive at A")
+    run_a.dismiss_message(CHANGED_ELSEWHERE)
+    # The notice of the copy comes up over the calendar; the day change does not wait for it.
+    window_a.click_day(elsewhere)
+    run_a.dismiss_message(CHANGED_ELSEWHERE)
+    window_a.wait_selected(elsewhere)
+    local = merged_text.replace("\r\n", "\n")
+    pair.sync(lambda: len(conflict_copies(b)) == 1 and conflict_copies(a) == conflict_copies(b),
+              "A's own second version to arrive at B")
+    for folder in (a, b):
+        same(folder.read_entry(today, int(PASSWORD)), crlf(local + MORE),
+             f"today's file at {os.path.basename(folder.path)}: B's version")
+        same(texts_at(j, folder, today), {crlf(local + MORE), crlf(local + OFFLINE_A)},
+             f"the texts of today at {os.path.basename(folder.path)}")
+
     window_a.close_with_alt_f4()
     run_a.expect_exit(0)
     window_b.close_with_alt_f4()
     run_b.expect_exit(0)
     pair.sync(lambda: True, "both sides to be in step at the end")
     for folder in (a, b):
-        same(folder.read_entry(today, int(PASSWORD)), merged_text,
-             f"today's entry at {os.path.basename(folder.path)} at the end")
-        same(conflict_copies(folder), [], "conflict copies at the end")
+        same(len(conflict_copies(folder)), 1, "conflict copies at the end")
 
 
 SYNC_JOURNEYS = {f.__name__: f for f in (two_computers_one_diary,)}
