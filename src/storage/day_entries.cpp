@@ -165,7 +165,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     // Taken before the file is read: should it be replaced in between, the save compares the
     // bytes, which are those read.
     loaded_ = {state_.DATA_FILE, files_.stamp(state_.DATA_FILE)};
-    told_ = {};
+    told_.reset();
     rememberBox(QString());
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
     // No password is asked for a file that cannot be read: a FIFO, a device, a folder.
@@ -257,7 +257,7 @@ QString DayEntries::shownDayLabel() const {
 
 void DayEntries::tellOnce(const QString& text) {
     const DayFiles::Stamp now = files_.stamp(state_.DATA_FILE);
-    if (now == told_ && now.present) return;
+    if (told_ == now) return;
     told_ = now;
     platform_.notice(text, texts::kChangedElsewhereTitle);
 }

@@ -90,7 +90,7 @@ private:
     DiaryPlatform& platform_;
     DayFiles& files_;
     Loaded loaded_;
-    DayFiles::Stamp told_;  // the change last told of, so that it is told once
+    std::optional<DayFiles::Stamp> told_;  // the change last told of, so that it is told once
 };
 
 }  // namespace velmora

@@ -208,15 +208,19 @@ private slots:
         QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("shown");  // what the box shows afterwards
         QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("savedOnLeaving");  // null: the file that arrived stays
         const int replaced = int(Elsewhere::Replaced);
+        const QString typed = QStringLiteral("ここの版追記");
         QTest::newRow("replaced, box as loaded")
-            << replaced << kPass << false << QStringLiteral("向こうの版") << false;
+            << replaced << kPass << false << QStringLiteral("向こうの版") << false << QString();
         QTest::newRow("deleted, box as loaded")
-            << int(Elsewhere::Deleted) << kPass << false << QString() << false;
+            << int(Elsewhere::Deleted) << kPass << false << QString() << false << QString();
         QTest::newRow("replaced, box typed in")
-            << replaced << kPass << true << QStringLiteral("ここの版追記") << true;
+            << replaced << kPass << true << typed << true << QString();
+        QTest::newRow("deleted, box typed in")
+            << int(Elsewhere::Deleted) << kPass << true << typed << true << typed;
         QTest::newRow("replaced under another password")
-            << replaced << qint32(7) << false << QStringLiteral("ここの版") << true;
+            << replaced << qint32(7) << false << QStringLiteral("ここの版") << true << QString();
     }
     void theShownDayFollowsItsFile() {
         QFETCH(int, elsewhere);
@@ -224,6 +228,7 @@ private slots:
         QFETCH(bool, typed);
         QFETCH(QString, shown);
         QFETCH(bool, told);
+        QFETCH(QString, savedOnLeaving);
         WindowDiary diary(kToday);
         diary.makeDataFolder();
         diary.writeEntry(kDay, QStringLiteral("ここの版"), kPass);
@@ -241,7 +246,11 @@ private slots:
         auto* text1 = diary.control<EntryTextBox>("Text1");
         QTRY_COMPARE_WITH_TIMEOUT(text1->crlfText(), shown.isNull() ? QString() : shown, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(diary.platform.count("notice") > 0, told, 2000);
-        QTest::qWait(400);  // nothing more comes: no prompt, no end, one notice at most
+        // Another day arriving makes the window look again; nothing more comes of it: no
+        // prompt, no end, no second notice of the same change.
+        bringIn(diary, "000520.dia", QStringLiteral("別の日"), kPass);
+        QTRY_VERIFY_WITH_TIMEOUT(diary.calendar()->hasEntry(QDate(2000, 5, 20)), 2000);
+        QTest::qWait(400);
         QCOMPARE(text1->crlfText(), shown.isNull() ? QString() : shown);
         QCOMPARE(diary.platform.count("prompt"), 1);  // the one at startup
         QCOMPARE(diary.platform.ends, 0);
@@ -249,9 +258,13 @@ private slots:
         QCOMPARE(diary.calendar()->hasEntry(kToday), !arrived.isEmpty());
         if (told) QVERIFY(diary.platform.shown.last().text.contains(QStringLiteral("2000/05/13")));
 
-        // Whatever the box shows, what arrived is still the day's file after the day is left.
+        // What arrived is still the day's file after the day is left, unless it was a deletion
+        // and the box holds text of its own.
         diary.clickDate(kNextDay);
-        QCOMPARE(diary.bytes("data/" + kDay), arrived);
+        if (savedOnLeaving.isNull())
+            QCOMPARE(diary.bytes("data/" + kDay), arrived);
+        else
+            QCOMPARE(diary.readEntry(kDay, kPass), savedOnLeaving);
     }
 };
 
