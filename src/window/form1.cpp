@@ -427,12 +427,11 @@ void Form1::followDataFolder() {
         followTimer_->start();
         return;
     }
-    markShownPage();
     if (entryHeld_) {
         whileBusy([this] { entries_.followDisk(Text1->isComposing()); });
         if (ended_ || unloaded_) return;
-        markShownPage();
     }
+    markShownPage();
     watchShownDay();
 }
 
