@@ -86,6 +86,13 @@ QByteArray fileToReplace(const QByteArray& path, QString* error) {
 
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
                          unsigned mode) {
+    return writeFileAtomically(path, content, error, mode, {}, nullptr);
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error, unsigned mode,
+                         const std::function<bool(const QByteArray& temporary)>& mayReplace,
+                         bool* refused) {
+    if (refused) *refused = false;
     QString reason;
     auto fail = [&](const QString& why) {
         if (error) *error = why;
@@ -111,6 +118,11 @@ bool writeFileAtomically(const QString& path, QByteArrayView content, QString* e
     if (calls.close(fd) != 0 && ok) {
         err = errno;
         ok = false;
+    }
+    if (ok && mayReplace && !mayReplace(tempName)) {
+        calls.unlink(tempName.constData());
+        if (refused) *refused = true;
+        return false;
     }
     ok = ok &&
          (calls.rename(tempName.constData(), finalName.constData()) == 0 || (err = errno, false));

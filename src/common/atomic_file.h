@@ -24,6 +24,15 @@ namespace velmora {
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
                          unsigned mode);
 
+// The same write, asking `mayReplace` at the last moment, once the temporary file (named by its
+// argument) is written, flushed and closed, and just before it is renamed into place: when it
+// answers false nothing is replaced, the temporary is removed, *refused is set and the write
+// gives false with no error. So the only time in which another program's change to the file can
+// go unnoticed is between that answer and the rename.
+bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error, unsigned mode,
+                         const std::function<bool(const QByteArray& temporary)>& mayReplace,
+                         bool* refused);
+
 // Removes from `directory` the temporary files that writeFileAtomically() leaves behind when the
 // program is killed in the middle of a write (a crash, SIGKILL, a power cut), for the files whose
 // names `isOwnFile` accepts. Only regular files named exactly as the write names its temporaries

@@ -16,6 +16,10 @@ public:
     // Modal message with one OK button and no icon.
     virtual void messageBox(const QString& text, const QString& title) = 0;
 
+    // A message that waits for no answer: the program goes on while it is shown. Where the
+    // platform has no such thing, a message box.
+    virtual void notice(const QString& text, const QString& title) { messageBox(text, title); }
+
     // Modal question with Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
 

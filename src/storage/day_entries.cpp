@@ -1,45 +1,87 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/day_entries.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <utility>
 
+#include "common/atomic_file.h"
+#include "common/file_system.h"
 #include "common/leading_number.h"
 #include "storage/day_entry_texts.h"
+#include "storage/day_keys.h"
 #include "storage/entry_codec.h"
 
 namespace velmora {
 
 namespace {
-QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
-
-// The date as yy/mm/dd, made here whatever the locale's short date form is.
-QString dateText(QDate date) {
-    return twoDigits(date.year() % 100) + u'/' + twoDigits(date.month()) + u'/' +
-           twoDigits(date.day());
+QByteArray hashOf(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
-
-QString entryFileOfDateText(const QString& d) {
-    return QStringLiteral("DATA\\") + d.mid(0, 2) + d.mid(3, 2) + d.right(2) +
-           QStringLiteral(".dia");
+QByteArray hashOfText(const QString& text) {
+    return hashOf(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
 }
 }  // namespace
 
-QString DayEntries::entryFileOf(QDate day) { return entryFileOfDateText(dateText(day)); }
+QString DayEntries::entryFileOf(QDate day) { return day_keys::entryPathOf(day); }
 
 DayEntries::DayEntries(DiaryState& state, DiaryControls& controls, DiaryPlatform& platform,
                        DayFiles& files)
     : state_(state), controls_(controls), platform_(platform), files_(files) {}
 
 void DayEntries::DATE_TO_FILE() {
-    const QString d = dateText(controls_.MonthView1_Value());
-    state_.DATA_FILE = entryFileOfDateText(d);
-    controls_.Label6_setCaption(
-        (leadingNumber(d) >= 79 ? QStringLiteral("19") : QStringLiteral("20")) + d);
+    const QDate day = controls_.MonthView1_Value();
+    state_.DATA_FILE = day_keys::entryPathOf(day);
+    // The label names the year the two digits of the file's name stand for.
+    controls_.Label6_setCaption(day_keys::labelOf(day_keys::withinRange(day)));
 }
 
 bool DayEntries::DATA_SAVE() {
     QString text = controls_.Text1_text();
     const bool unreadable = state_.unreadableFiles.contains(state_.DATA_FILE);
+
+    // A save writes over only what this window loaded: a synchroniser may have brought in
+    // another computer's version of the day meanwhile.
+    const bool guarded = !unreadable && loaded_.entryPath == state_.DATA_FILE;
+    bool deletedElsewhere = false;
+    if (guarded) {
+        // Nothing typed: whatever the file holds now stays, byte for byte. Only a day shown
+        // empty from a file that still holds that empty entry loses its file, as every empty
+        // entry does.
+        const bool unchanged = boxUnchanged(text);
+        const bool changedElsewhere = loaded_.foreign || changedOnDisk();
+        if (unchanged && (!text.isEmpty() || changedElsewhere)) return true;
+        if (changedElsewhere) {
+            if (files_.stamp(state_.DATA_FILE).present) {
+                if (!text.isEmpty()) {
+                    const QByteArray textHash = hashOfText(text);
+                    QString unencodable;
+                    const std::optional<QByteArray> content =
+                        contentOf(std::move(text), &unencodable);
+                    if (!content) {
+                        tellUnencodable(unencodable);
+                        return false;
+                    }
+                    return keepBoth(*content, textHash);
+                }
+                // Emptied here, changed elsewhere: the other version is the only text; it stays.
+                platform_.notice(texts::kEmptiedButChangedElsewhere.arg(
+                                     shownDayLabel(), files_.displayPath(state_.DATA_FILE)),
+                                 texts::kChangedElsewhereTitle);
+                rememberBox(text);
+                loaded_.foreign = true;
+                return true;
+            }
+            // Emptied elsewhere and here: nothing to do. Emptied elsewhere and written here: the
+            // text typed here is the only one, and becomes the day's file again.
+            if (text.isEmpty()) {
+                rememberFile({}, {});
+                rememberBox(text);
+                return true;
+            }
+            deletedElsewhere = true;
+        }
+    }
 
     if (text.isEmpty()) {
         // An empty entry never leaves a file behind; but an unreadable file was never shown,
@@ -52,6 +94,8 @@ bool DayEntries::DATA_SAVE() {
                 texts::kSaveErrorTitle);
             return false;
         }
+        rememberFile({}, {});
+        rememberBox(text);
         return true;
     }
     if (unreadable) {
@@ -64,20 +108,42 @@ bool DayEntries::DATA_SAVE() {
     controls_.Label5_setCaption(texts::kSaving);
     platform_.pumpEvents();
 
+    const QByteArray textHash = hashOfText(text);
+    // A long entry's text is not needed beside its record and content.
     QString unencodable;
-    const auto record = plainRecord(state_.PASS_NO, text, &unencodable);
-    text = QString();  // a long entry's text is not needed beside its record and content
-    if (!record) {
+    const std::optional<QByteArray> encoded = contentOf(std::move(text), &unencodable);
+    if (!encoded) {
         controls_.Label5_setCaption(QString());
-        platform_.messageBox(
-            texts::kUnencodable.arg(unencodable, files_.displayPath(state_.DATA_FILE)),
-            texts::kSaveErrorTitle);
+        tellUnencodable(unencodable);
         return false;
     }
+    const QByteArray& content = *encoded;
     QString error;
-    const bool written =
-        files_.write(state_.DATA_FILE, encipher(*record, state_.PASS_NO, state_.ENC_TABLE), &error);
+    std::optional<DayFiles::Stamp> writtenStamp;
+    // Asked once the new content is on disk, just before it is renamed into place: the file is
+    // still the one loaded (or still missing, where it was deleted elsewhere).
+    const auto stillAsLoaded = [&](const QByteArray& temporary) {
+        const bool unchanged =
+            deletedElsewhere ? !files_.stamp(state_.DATA_FILE).present : !changedOnDisk();
+        if (unchanged) writtenStamp = DayFiles::stampOfPath(temporary);
+        return unchanged;
+    };
+    const DayFiles::Written outcome = files_.writeIf(
+        state_.DATA_FILE, content,
+        guarded ? std::function<bool(const QByteArray&)>(stillAsLoaded) : nullptr, &error);
     controls_.Label5_setCaption(QString());
+    if (outcome == DayFiles::Written::Refused) return keepBoth(content, textHash);
+    const bool written = outcome == DayFiles::Written::Written;
+    if (written) {
+        rememberFile(writtenStamp.value_or(files_.stamp(state_.DATA_FILE)), content);
+        loaded_.textHash = textHash;
+        loaded_.passNo = state_.PASS_NO;
+        loaded_.entryPath = state_.DATA_FILE;
+        if (deletedElsewhere)
+            platform_.notice(texts::kSavedOverDeletion.arg(shownDayLabel(),
+                                                           files_.displayPath(state_.DATA_FILE)),
+                             texts::kChangedElsewhereTitle);
+    }
     if (!written) {
         platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE), error),
                              texts::kSaveErrorTitle);
@@ -96,6 +162,11 @@ DayEntries::LoadOutcome DayEntries::unreadable(const DayFiles::ReadResult& file)
 
 DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label4_setCaption(QStringLiteral("1"));
+    // Taken before the file is read: should it be replaced in between, the save compares the
+    // bytes, which are those read.
+    loaded_ = {state_.DATA_FILE, files_.stamp(state_.DATA_FILE)};
+    told_.reset();
+    rememberBox(QString());
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
     // No password is asked for a file that cannot be read: a FIFO, a device, a folder.
     if (const DayFiles::ReadResult check = files_.checkReadable(state_.DATA_FILE);
@@ -118,6 +189,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
         return unreadable(file);
     }
     const bool foreign = !holdsOnlyEntryFileCharacters(file.content);
+    rememberFile(loaded_.stamp, file.content);
     // A long entry passes through several buffers on its way to the box: the file content (twice
     // the entry's size), its bytes, its text. Each goes as soon as the next is made.
     QByteArray plainBytes =
@@ -141,7 +213,138 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     const int lineCount = record.lineCount;
     controls_.Text1_setText(entryTextOf(std::move(record)));
     controls_.Label4_setCaption(QString::number(lineCount));
+    rememberBox(controls_.Text1_text());
     return LoadOutcome::Shown;
+}
+
+// ---- The day's file as another program leaves it ----
+
+void DayEntries::rememberFile(DayFiles::Stamp stamp, QByteArrayView content) {
+    loaded_.stamp = stamp;
+    loaded_.contentHash = stamp.present ? hashOf(content) : QByteArray();
+    loaded_.foreign = false;
+}
+
+void DayEntries::rememberBox(const QString& text) {
+    loaded_.textHash = hashOfText(text);
+    loaded_.passNo = state_.PASS_NO;
+}
+
+bool DayEntries::boxUnchanged(const QString& text) const {
+    // An empty box is saved as no file, under any password.
+    return loaded_.entryPath == state_.DATA_FILE &&
+           (state_.PASS_NO == loaded_.passNo || text.isEmpty()) &&
+           hashOfText(text) == loaded_.textHash;
+}
+
+bool DayEntries::changedOnDisk() {
+    const DayFiles::Stamp now = files_.stamp(state_.DATA_FILE);
+    if (now == loaded_.stamp) return false;
+    if (now.present != loaded_.stamp.present) return true;
+    if (!now.present) return false;
+    // Replaced, or touched: the bytes tell. A file rewritten with the same bytes is no change.
+    const DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
+    if (file.status != DayFiles::ReadStatus::Read || hashOf(file.content) != loaded_.contentHash)
+        return true;
+    loaded_.stamp = now;
+    return false;
+}
+
+QString DayEntries::shownDayLabel() const {
+    const QString name = state_.DATA_FILE.mid(state_.DATA_FILE.lastIndexOf(u'\\') + 1);
+    return day_keys::labelOf(day_keys::dateOfFileName(name));
+}
+
+void DayEntries::tellOnce(const QString& text) {
+    const DayFiles::Stamp now = files_.stamp(state_.DATA_FILE);
+    if (told_ == now) return;
+    told_ = now;
+    platform_.notice(text, texts::kChangedElsewhereTitle);
+}
+
+std::optional<QByteArray> DayEntries::contentOf(QString text, QString* unencodable) {
+    const auto record = plainRecord(state_.PASS_NO, text, unencodable);
+    text = QString();
+    if (!record) return std::nullopt;
+    return encipher(*record, state_.PASS_NO, state_.ENC_TABLE);
+}
+
+void DayEntries::tellUnencodable(const QString& characters) {
+    platform_.messageBox(texts::kUnencodable.arg(characters, files_.displayPath(state_.DATA_FILE)),
+                         texts::kSaveErrorTitle);
+}
+
+bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash) {
+    const QString name = state_.DATA_FILE.mid(state_.DATA_FILE.lastIndexOf(u'\\') + 1);
+    const QDate day = day_keys::dateOfFileName(name);
+    // Beside the file the day's name resolves to, named exactly, never in another case.
+    const QString dayPath = files_.resolve(state_.DATA_FILE);
+    const QString folder = dayPath.left(dayPath.lastIndexOf(u'/'));
+    const QString mark = day_keys::thisComputersMark();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString copy, error;
+    // A name of its own: a copy made in the same second on this computer takes the next second.
+    for (int second = 0; second < 60 && copy.isEmpty(); ++second) {
+        const QString path =
+            folder + u'/' + day_keys::conflictCopyNameOf(day, now.addSecs(second), mark);
+        bool taken = false;
+        if (writeFileAtomically(
+                path, content, &error, 0600,
+                [&](const QByteArray&) { return !existsNoFollow(path); }, &taken))
+            copy = path;
+        else if (!taken)
+            break;
+    }
+    if (copy.isEmpty()) {
+        platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE),
+                                                    error.isEmpty() ? systemReason(EEXIST) : error),
+                             texts::kSaveErrorTitle);
+        return false;
+    }
+    // The day's file is another computer's now; the box is kept in the copy, and a box changed
+    // further goes to a copy of its own, never over the file.
+    loaded_.textHash = textHash;
+    loaded_.passNo = state_.PASS_NO;
+    loaded_.foreign = true;
+    platform_.notice(texts::kKeptBoth.arg(shownDayLabel(), files_.displayPath(state_.DATA_FILE),
+                                          pathForDisplay(copy)),
+                     texts::kChangedElsewhereTitle);
+    return true;
+}
+
+DayEntries::DiskChange DayEntries::followDisk(bool composing) {
+    if (loaded_.entryPath != state_.DATA_FILE ||
+        state_.unreadableFiles.contains(state_.DATA_FILE) || !changedOnDisk())
+        return DiskChange::None;
+    const QString where = files_.displayPath(state_.DATA_FILE);
+    if (composing || !boxUnchanged(controls_.Text1_text())) {
+        tellOnce(texts::kChangedElsewhereWhileEditing.arg(shownDayLabel(), where));
+        return DiskChange::BoxChanged;
+    }
+    const DayFiles::Stamp stamp = files_.stamp(state_.DATA_FILE);
+    if (!stamp.present) {
+        controls_.Text1_setText(QString());
+        controls_.Label4_setCaption(QStringLiteral("1"));
+        rememberFile({}, {});
+        rememberBox(QString());
+        return DiskChange::Removed;
+    }
+    DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
+    if (file.status == DayFiles::ReadStatus::Read) {
+        JoinedRecord record =
+            readPlainRecord(decipher(file.content, state_.PASS_NO, state_.DEC_TABLE));
+        if (passwordTest(record.text, state_.PASS_NO)) {
+            const int lineCount = record.lineCount;
+            controls_.Text1_setText(entryTextOf(std::move(record)));
+            controls_.Label4_setCaption(QString::number(lineCount));
+            rememberFile(stamp, file.content);
+            rememberBox(controls_.Text1_text());
+            return DiskChange::Reloaded;
+        }
+    }
+    // Saved elsewhere under another password, or not an entry: the box keeps what it shows.
+    tellOnce(texts::kChangedElsewhereNotOpened.arg(shownDayLabel(), where));
+    return DiskChange::NotOpened;
 }
 
 }  // namespace velmora

@@ -6,6 +6,9 @@
 #include "common/diary_state.h"
 #include "storage/day_files.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace velmora {
 
 // Moves the selected day's entry between the window and its entry file.
@@ -38,7 +41,47 @@ public:
     // the file can be read.
     LoadOutcome DATA_LOAD();
 
+    // The shown day's file as against what the window last loaded or saved there.
+    enum class DiskChange {
+        None,        // as loaded (or changed back to the same bytes)
+        Reloaded,    // the box was unchanged, and now shows the new entry
+        Removed,     // the box was unchanged, and is now empty, as for a day without an entry
+        NotOpened,   // the box was unchanged, but the new file does not open with the password
+                     // in the box: the box keeps what it shows, and the file is not written over
+        BoxChanged,  // the box holds changes: the next save keeps both versions
+    };
+    // Follows a change that another program (a synchroniser) made to the shown day's file, as a
+    // load would, but without a dialog: it never asks for a password and never ends the
+    // program. The user is told of a change the box cannot follow, once. While an input method
+    // composes text in the box, the box counts as changed.
+    DiskChange followDisk(bool composing);
+
 private:
+    // What the shown day's file held when it was loaded or last saved, and what the box held
+    // then: a save writes over only what the window loaded.
+    struct Loaded {
+        QString entryPath;  // DATA_FILE it belongs to; empty before the first load
+        DayFiles::Stamp stamp;
+        QByteArray contentHash;  // of the file's bytes; empty when there was no file
+        QByteArray textHash;     // of the box's text
+        std::int32_t passNo = 0;
+        // The file on disk came from elsewhere and was not shown: a changed box never replaces it.
+        bool foreign = false;
+    };
+    // Whether the day file now holds something else than what was loaded.
+    bool changedOnDisk();
+    void rememberFile(DayFiles::Stamp stamp, QByteArrayView content);
+    void rememberBox(const QString& text);
+    bool boxUnchanged(const QString& text) const;
+    // The day file's content for the box's text under PASS_NO; nothing, and *unencodable set,
+    // when the text holds what the file cannot.
+    std::optional<QByteArray> contentOf(QString text, QString* unencodable);
+    void tellUnencodable(const QString& characters);
+    // Both versions kept: the content of the box beside the day file under a conflict name.
+    bool keepBoth(const QByteArray& content, const QByteArray& textHash);
+    QString shownDayLabel() const;
+    void tellOnce(const QString& text);
+
     // A file that exists but is not read: named to the user, and kept from every later save.
     LoadOutcome unreadable(const DayFiles::ReadResult& file);
 
@@ -46,6 +89,8 @@ private:
     DiaryControls& controls_;
     DiaryPlatform& platform_;
     DayFiles& files_;
+    Loaded loaded_;
+    std::optional<DayFiles::Stamp> told_;  // the change last told of, so that it is told once
 };
 
 }  // namespace velmora

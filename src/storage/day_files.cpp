@@ -2,6 +2,7 @@
 #include "storage/day_files.h"
 
 #include "common/atomic_file.h"
+#include "storage/day_keys.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,14 +27,6 @@ bool holdsExactly(const QString& path, QByteArrayView content) {
         return false;
     const FileRead old = readRegularFile(path);
     return old.status == ReadStatus::Read && QByteArrayView(old.content) == content;
-}
-
-// "yymmdd.dia", the extension in any case.
-bool isDayFileName(const char* name) {
-    for (int i = 0; i < 6; ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    return name[6] == '.' && (name[7] | 0x20) == 'd' && (name[8] | 0x20) == 'i' &&
-           (name[9] | 0x20) == 'a' && name[10] == '\0';
 }
 
 // Every spelling of an ASCII name that differs only in case, in sorted order (capitals sort
@@ -123,6 +116,29 @@ bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* 
     return writeFileAtomically(path, content, error, 0600);
 }
 
+DayFiles::Stamp DayFiles::stampOfPath(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return {};
+    return {true, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+            static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+DayFiles::Stamp DayFiles::stamp(const QString& entryPath) const {
+    return stampOfPath(QFile::encodeName(resolve(entryPath)));
+}
+
+DayFiles::Written DayFiles::writeIf(
+    const QString& entryPath, QByteArrayView content,
+    const std::function<bool(const QByteArray& temporary)>& mayReplace, QString* error) {
+    const QString path = resolve(entryPath);
+    if (holdsExactly(path, content)) return Written::Written;
+    bool refused = false;
+    if (writeFileAtomically(path, content, error, 0600, mayReplace, &refused))
+        return Written::Written;
+    return refused ? Written::Refused : Written::Failed;
+}
+
 bool DayFiles::remove(const QString& entryPath, QString* error) {
     const QString path = resolve(entryPath);
     const QByteArray name = QFile::encodeName(path);
@@ -144,7 +160,7 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
 
 void DayFiles::removeInterruptedSaves() const {
     removeInterruptedWrites(resolve(QStringLiteral("DATA")), [](const QString& name) {
-        return isDayFileName(QFile::encodeName(name).constData());
+        return day_keys::hasDayFileForm(name) || day_keys::dateOfConflictCopy(name).isValid();
     });
 }
 

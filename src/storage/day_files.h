@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 #include "common/file_system.h"
 
@@ -42,11 +43,31 @@ public:
     // already holds exactly this content is left as it is.
     bool write(const QString& entryPath, QByteArrayView content, QString* error);
 
+    // What stands under a name, following links, as far as telling a change goes: nothing, or a
+    // file of this device, inode, size and modification time. A synchroniser that brings in
+    // another computer's version renames a new file over the old one, which changes the inode.
+    struct Stamp {
+        bool present = false;
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp(const QString& entryPath) const;
+    static Stamp stampOfPath(const QByteArray& path);
+
+    // write(), asking `mayReplace` just before the new content is renamed into place (see
+    // writeFileAtomically): Refused when it answered false, and nothing was written.
+    enum class Written { Written, Refused, Failed };
+    Written writeIf(const QString& entryPath, QByteArrayView content,
+                    const std::function<bool(const QByteArray& temporary)>& mayReplace,
+                    QString* error);
+
     // Deletes the file; a file that is already gone counts as deleted.
     bool remove(const QString& entryPath, QString* error);
 
     // Removes what an interrupted save left in the data folder: the hidden temporary files that
-    // the atomic write names after a day file. Nothing else there is touched.
+    // the atomic write names after a day file or a second version of one. Nothing else there is
+    // touched.
     void removeInterruptedSaves() const;
 
 private:

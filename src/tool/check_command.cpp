@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include "storage/day_files.h"
+#include "storage/day_keys.h"
 #include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
@@ -34,13 +35,6 @@ QString damageOf(QByteArrayView content) {
     return {};
 }
 
-// A name the atomic write gives its temporary file: ".yymmdd.dia.XXXXXX".
-bool isLeftoverTemporary(const QString& name) {
-    return name.startsWith(u'.') && name.size() == 1 + 10 + 7 && name[11] == u'.' &&
-           dateOfDayKey(QStringView(name).mid(1, 6)).isValid() &&
-           QStringView(name).mid(7, 4).compare(u".dia", Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 int runCheck(const CommandContext& context) {
@@ -63,12 +57,17 @@ int runCheck(const CommandContext& context) {
     };
     for (const QString& name : names) {
         const QString path = folder + u'/' + name;
-        const bool dayName = name.size() == 10 &&
-                             dateOfDayKey(QStringView(name).left(6)).isValid() &&
-                             QStringView(name).mid(6).compare(u".dia", Qt::CaseInsensitive) == 0;
+        const bool dayName = day_keys::dateOfFileName(name).isValid();
+        // The synchroniser's own marker, ignore list, old versions and files on their way.
+        if (day_keys::isSynchroniserOwn(name)) continue;
+        if (const QDate copyOf = day_keys::dateOfConflictCopy(name); copyOf.isValid()) {
+            report(texts::kCheckConflictCopy.arg(native(path), labelOf(copyOf)));
+            continue;
+        }
         if (!dayName) {
-            report((isLeftoverTemporary(name) ? texts::kCheckTemporary : texts::kCheckNotDayFile)
-                       .arg(native(path)));
+            report(
+                (day_keys::isSaveTemporary(name) ? texts::kCheckTemporary : texts::kCheckNotDayFile)
+                    .arg(native(path)));
             continue;
         }
         struct stat st {};
@@ -109,18 +108,21 @@ const Command& checkCommand() {
         .arguments = QString(),
         .summary = QStringLiteral("データ用フォルダに壊れたファイルや余分なファイルがないか調べる"),
         .options = {},
-        .help = QStringLiteral(
-                    "使い方: velmora-tool check\n"
-                    "\n"
-                    "データ用フォルダのすべてのファイルを調べます: "
-                    "偶数長の16進数字でない日記ファイル、読めない\n"
-                    "ファイル、日記ファイルではない名前（同期ソフトの競合コピー、保存の途中で残った"
-                    "一時ファイル"
-                    "）、\n"
-                    "同じ日の別の綴り（000513.dia と 000513.DIA）。パスワードは要りません。\n"
-                    "問題がないときだけ終了コード 0 で終わります。\n"
-                    "\n") +
-                help::kCommon,
+        .help =
+            QStringLiteral(
+                "使い方: velmora-tool check\n"
+                "\n"
+                "データ用フォルダのすべてのファイルを調べます: "
+                "偶数長の16進数字でない日記ファイル、読めない\n"
+                "ファイル、日記ファイルではない名前（保存の途中で残った一時ファイルなど）、同じ日の"
+                "別の\n"
+                "綴り（000513.dia と 000513.DIA）、同期ソフトの競合コピー（その日と、解決のための\n"
+                "conflicts を示します）。Syncthing の .stfolder、.stignore、.stversions "
+                "と一時ファイル\n"
+                "（.syncthing.*.tmp）は同期ソフトのものとして扱い、問題にしません。\n"
+                "パスワードは要りません。問題がないときだけ終了コード 0 で終わります。\n"
+                "\n") +
+            help::kCommon,
         .run = runCheck,
     };
     return command;

@@ -11,6 +11,7 @@ namespace velmora::tool {
     X(importCommand)             \
     X(repasswordCommand)         \
     X(checkCommand)              \
+    X(conflictsCommand)          \
     X(statsCommand)              \
     X(onThisDayCommand)          \
     /* a new command goes above this line */

@@ -16,36 +16,25 @@
 #include "common/file_system.h"
 #include "storage/day_entries.h"
 #include "storage/day_files.h"
+#include "storage/day_keys.h"
 
 namespace velmora::tool {
 
 namespace {
 
-int twoDigitsAt(QStringView s, int i) {
-    const int hi = s[i].unicode() - u'0', lo = s[i + 1].unicode() - u'0';
-    return (hi < 0 || hi > 9 || lo < 0 || lo > 9) ? -1 : hi * 10 + lo;
-}
-
 bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
-QDate dateOfDayKey(QStringView key) {
-    if (key.size() != 6) return {};
-    const int yy = twoDigitsAt(key, 0), mm = twoDigitsAt(key, 2), dd = twoDigitsAt(key, 4);
-    if (yy < 0 || mm < 0 || dd < 0) return {};
-    return QDate(yy >= 79 ? 1900 + yy : 2000 + yy, mm, dd);
-}
+QDate dateOfDayKey(QStringView key) { return day_keys::dateOfKey(key); }
 
-QString dayKeyOf(QDate date) { return date.toString(QStringLiteral("yyMMdd")); }
+QString dayKeyOf(QDate date) { return day_keys::keyOf(date); }
 
-QString entryPathOf(QDate date) { return DayEntries::entryFileOf(date); }
+QString entryPathOf(QDate date) { return day_keys::entryPathOf(date); }
 
-bool isStorableDate(QDate date) {
-    return date.isValid() && date >= QDate(1979, 1, 1) && date <= QDate(2078, 12, 31);
-}
+bool isStorableDate(QDate date) { return day_keys::isStorable(date); }
 
-QString labelOf(QDate date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
+QString labelOf(QDate date) { return day_keys::labelOf(date); }
 
 QString dataFolderOf(const QString& diaryFolder) {
     return DayFiles(diaryFolder).resolve(QStringLiteral("DATA"));
@@ -63,11 +52,9 @@ Result<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
     QList<QString> twice;
     while (const dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
-        if (std::strlen(n) != 10 || n[6] != '.' ||
-            QByteArrayView(n + 7, 3).compare("dia", Qt::CaseInsensitive) != 0)
-            continue;
+        if (std::strlen(n) != 10) continue;  // most names are told apart without a copy
+        if (!day_keys::dateOfFileName(QString::fromLatin1(n, 10)).isValid()) continue;
         const QString key = QString::fromLatin1(n, 6);
-        if (!dateOfDayKey(key).isValid()) continue;
         if (entry->d_type == DT_DIR) continue;
         auto it = nameOfKey.find(key);
         if (it == nameOfKey.end())

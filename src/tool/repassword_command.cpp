@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "storage/day_files.h"
+#include "storage/day_keys.h"
 #include "storage/entry_codec.h"
 #include "tool/command.h"
 #include "tool/exit_status.h"
@@ -44,9 +45,9 @@ CommandResult<Request> readRequest(const CommandContext& context) {
     if (!args.positionals.isEmpty())
         return stopWith(exit_status::kUsage,
                         texts::kUnexpectedArgument.arg(args.positionals.first()));
-    const auto since = context.dateOption(QStringLiteral("--since"), QDate(1979, 1, 1));
+    const auto since = context.dateOption(QStringLiteral("--since"), day_keys::kFirstDay);
     if (!since) return Failure{since.error()};
-    const auto until = context.dateOption(QStringLiteral("--until"), QDate(2078, 12, 31));
+    const auto until = context.dateOption(QStringLiteral("--until"), day_keys::kLastDay);
     if (!until) return Failure{until.error()};
     if (*since > *until)
         return stopWith(exit_status::kUsage, texts::kBadRange.arg(since->toString(Qt::ISODate),

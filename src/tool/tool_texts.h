@@ -132,6 +132,54 @@ inline const QString kCheckTwoSpellings =
 inline const QString kCheckWhole = QStringLiteral("問題はありません（日記ファイル %1 個）\n");
 inline const QString kCheckFaults = QStringLiteral("問題: %1 件\n");
 
+// check: a second version of a day. %1: the file, %2: the day.
+inline const QString kCheckConflictCopy = QStringLiteral(
+    "同期の競合コピー: %1（%2 の別の版。velmora-tool conflicts で見比べて一つにできます）\n");
+
+// conflicts.
+inline const QString kConflictsNone = QStringLiteral("競合コピーはありません。\n");
+// %1: the day, %2: how many versions.
+inline const QString kConflictDay = QStringLiteral("%1: %2つの版があります\n");
+// %1: the number, %2: the file, %3: when it was last changed.
+inline const QString kConflictDayFile = QStringLiteral("  [%1] %2（この日のファイル、%3 更新）\n");
+inline const QString kConflictCopy = QStringLiteral("  [%1] %2（%3 更新）\n");
+// %1: the number, %2: the reason.
+inline const QString kConflictUnreadable = QStringLiteral("  [%1] を読めません（%2）\n");
+inline const QString kConflictNotOpened = QStringLiteral("  [%1] はどのパスワードでも開けません\n");
+// %1, %2: the numbers of the two versions.
+inline const QString kConflictCompare =
+    QStringLiteral("  [%1] と [%2] の違い（- は [%1] だけ、+ は [%2] だけにある行）:\n");
+inline const QString kConflictSame = QStringLiteral("  [%1] と [%2] は同じ内容です\n");
+// %1: the day as yyyy-mm-dd.
+inline const QString kConflictHowTo = QStringLiteral(
+    "  解決するには: velmora-tool conflicts --merge %1 --apply（全部の版を一つの日記に）\n"
+    "          または velmora-tool conflicts --keep ファイル名 --apply（一つの版だけを残す）\n");
+// %1: the day.
+inline const QString kConflictWouldMerge = QStringLiteral("%1: 次の内容の一つの日記にします:\n");
+// %1: the day, %2: how many versions, %3: the day's file.
+inline const QString kConflictMerged = QStringLiteral("%1: %2つの版を一つにしました: %3\n");
+// %1: the day, %2: the file kept.
+inline const QString kConflictWouldKeep = QStringLiteral("%1: %2 を残し、ほかの版を削除します\n");
+inline const QString kConflictKept = QStringLiteral("%1: %2 を残し、ほかの版を削除しました\n");
+// %1: the file.
+inline const QString kConflictWouldRemove = QStringLiteral("  削除する版: %1\n");
+// %1: the day.
+inline const QString kConflictNotMerged =
+    QStringLiteral("%1: 開けない版があるため一つにしません（--keep で一つを残せます）\n");
+// %1: the name given.
+inline const QString kConflictNoSuchVersion =
+    QStringLiteral("%1 はどの日の版でもありません。velmora-tool conflicts で一覧を表示します。\n");
+inline const QString kConflictKeepOrMerge =
+    QStringLiteral("--keep と --merge は一緒に指定できません。\n");
+inline const QString kConflictKeepTakesNoDay =
+    QStringLiteral("--keep では日付を指定しません（日はファイル名で決まります）。\n");
+// %1: the text given.
+inline const QString kConflictBadDay =
+    QStringLiteral("日付が正しくありません: %1（1979-01-01〜2078-12-31 の yyyy-mm-dd）\n");
+// %1: the day, %2: the file, %3: the system's reason.
+inline const QString kConflictRemoveFailed =
+    QStringLiteral("%1: 版を削除できませんでした: %2（%3）\n");
+
 // stats. %1: year, %2: days.
 inline const QString kStatsYear = QStringLiteral("%1年  %2日\n");
 // %1: month, %2: days.

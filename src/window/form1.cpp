@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -226,6 +229,7 @@ bool Form1::Form_Load() {
     files_.removeInterruptedSaves();
     settings_.removeInterruptedSave();
     tellIfReadOnly(platform_, dataFolder);
+    watchDataFolder(dataFolder);
     whileBusy([this] {
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
@@ -237,6 +241,7 @@ bool Form1::Form_Load() {
         markShownPage();
     });
     started_ = entryHeld_ = !ended_;
+    if (started_) watchShownDay();
     return !ended_;
 }
 
@@ -261,6 +266,7 @@ void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {
             return;
         }
         entryHeld_ = true;
+        watchShownDay();
     });
 }
 
@@ -408,6 +414,47 @@ void Form1::markShownPage() {
         if (day < MonthView::kFirstDay || day > MonthView::kLastDay) continue;
         MonthView1->setHasEntry(day, files_.exists(DayEntries::entryFileOf(day)));
     }
+}
+
+void Form1::watchDataFolder(const QString& dataFolder) {
+    watcher_ = new QFileSystemWatcher(this);
+    followTimer_ = new QTimer(this);
+    followTimer_->setSingleShot(true);
+    // Short enough that a day brought in shows at once; long enough that a synchroniser's
+    // temporary file, its rename and the next file it brings make one look, not three.
+    followTimer_->setInterval(200);
+    connect(followTimer_, &QTimer::timeout, this, &Form1::followDataFolder);
+    const auto soon = [this] { followTimer_->start(); };
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, soon);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, soon);
+    // A folder that cannot be watched (no inotify left) only leaves the marks as they are until
+    // the page is turned.
+    watcher_->addPath(dataFolder);
+}
+
+void Form1::watchShownDay() {
+    if (!watcher_) return;
+    // The file is watched by its inode: a rename over it ends that watch, so it is watched
+    // anew after every look. Changes made in place are seen only this way.
+    if (const QStringList watched = watcher_->files(); !watched.isEmpty())
+        watcher_->removePaths(watched);
+    const QString shown = files_.resolve(state_.DATA_FILE);
+    if (QFile::exists(shown)) watcher_->addPath(shown);
+}
+
+void Form1::followDataFolder() {
+    if (!started_ || ended_ || unloaded_) return;
+    if (busy_) {
+        // The day is being saved or loaded; the look waits until it is done.
+        followTimer_->start();
+        return;
+    }
+    if (entryHeld_) {
+        whileBusy([this] { entries_.followDisk(Text1->isComposing()); });
+        if (ended_ || unloaded_) return;
+    }
+    markShownPage();
+    watchShownDay();
 }
 
 // ---- The password box and the font-size box ----

@@ -19,9 +19,11 @@
 #include "window/single_instance.h"
 #include "window/window_placement.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QSessionManager;
+class QTimer;
 
 namespace velmora {
 
@@ -113,6 +115,11 @@ private:
     void describeControls();
     void fitCaptions();
     void markShownPage();
+    // The data folder as another program (a synchroniser) changes it: the calendar's marks, and
+    // the shown day's file.
+    void watchDataFolder(const QString& dataFolder);
+    void watchShownDay();
+    void followDataFolder();
     void endRun();
     void layOutText1();
     void updateMinimumSize();
@@ -131,6 +138,10 @@ private:
     RefusalNotice* notice_ = nullptr;
     // Held from the start to the end of the run, once the data folder is there.
     std::unique_ptr<SingleInstanceLock> lock_;
+    // Told by the kernel of every change in the data folder and to the shown day's file; the
+    // timer gathers a synchroniser's burst of renames into one look.
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* followTimer_ = nullptr;
 
     EntryTextBox* Text1 = nullptr;
     MonthView* MonthView1 = nullptr;

@@ -74,14 +74,6 @@ MonthView::MonthView(QWidget* parent) : QCalendarWidget(parent) {
     connect(this, &QCalendarWidget::clicked, this, &MonthView::dateClicked);
 }
 
-QDate MonthView::withinRange(QDate day) {
-    if (day >= kFirstDay && day <= kLastDay) return day;
-    const int twoDigitYear = (day.year() % 100 + 100) % 100;
-    // Years a multiple of 100 apart agree on 29 February whenever the two-digit year is not 00,
-    // and 2000 has it: the day always exists.
-    return {(twoDigitYear >= 79 ? 1900 : 2000) + twoDigitYear, day.month(), day.day()};
-}
-
 void MonthView::setToday(QDate today) {
     const QDate before = today_;
     today_ = today;

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QSet>
 
+#include "storage/day_keys.h"
+
 class QTableView;
 
 namespace velmora {
@@ -19,12 +21,12 @@ class MonthView final : public QCalendarWidget {
 public:
     // The days a two-digit year can name: 79 to 99 read as 1979 to 1999, 00 to 78 as 2000 to
     // 2078, so every entry file belongs to exactly one day of this range.
-    static inline const QDate kFirstDay{1979, 1, 1};
-    static inline const QDate kLastDay{2078, 12, 31};
+    static inline const QDate kFirstDay = day_keys::kFirstDay;
+    static inline const QDate kLastDay = day_keys::kLastDay;
 
     // The day of the range with the same two-digit year, month and day: what the day's entry
     // file and date label name. A clock that stopped at 1970-01-01 gives 2070-01-01.
-    static QDate withinRange(QDate day);
+    static QDate withinRange(QDate day) { return day_keys::withinRange(day); }
 
     explicit MonthView(QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(MonthView)

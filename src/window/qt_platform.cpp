@@ -56,6 +56,22 @@ void QtPlatform::messageBox(const QString& text, const QString& title) {
     box.exec();
 }
 
+void QtPlatform::notice(const QString& text, const QString& title) {
+    if (sessionEnding_) {
+        messageBox(text, title);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, dialogText(text), QMessageBox::Ok,
+                                dialogParent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setFont(layout::windowFont());
+    box->button(QMessageBox::Ok)->setText(texts::kOk);
+    makeRoomForTitle(*box);
+    box->show();
+}
+
 bool QtPlatform::askYesNo(const QString& text, const QString& title) {
     if (sessionEnding_) return false;
     QMessageBox box(QMessageBox::NoIcon, title, dialogText(text),

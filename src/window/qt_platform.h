@@ -13,6 +13,8 @@ public:
     Q_DISABLE_COPY_MOVE(QtPlatform)
 
     void messageBox(const QString& text, const QString& title) override;
+    // Shown beside the window, which goes on taking input; written out while the session ends.
+    void notice(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     QString textPrompt(const QString& prompt, const QString& title) override;
     // Paints and dispatches what is waiting, but holds back mouse and keyboard input, so no date

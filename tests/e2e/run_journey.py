@@ -25,6 +25,7 @@ import argparse
 import journey
 from desktop_journeys import DESKTOP_JOURNEYS
 from ime_journeys import IME_JOURNEYS
+from sync_journeys import SYNC_JOURNEYS
 from journeys import CHARACTERS, JOURNEYS
 
 # The registry: every journey, and the CTest labels it carries.
@@ -34,8 +35,9 @@ LABELS = {
     **{name: "e2e" for name in DESKTOP_JOURNEYS},
     "screen_reader_hears_each_control": "e2e,a11y",
     "native_wayland_keeps_the_size": "e2e,wayland",
+    **{name: "e2e,sync" for name in SYNC_JOURNEYS},
 }
-JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **DESKTOP_JOURNEYS}
+JOURNEYS = {**JOURNEYS, **IME_JOURNEYS, **DESKTOP_JOURNEYS, **SYNC_JOURNEYS}
 
 
 def run(name, args):

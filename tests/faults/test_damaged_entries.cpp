@@ -169,7 +169,8 @@ private slots:
     }
 
     // A character cut in half is kept as its first byte: the day saves again without a word,
-    // and what it held is written back exactly.
+    // and, left unchanged, its file keeps its bytes; changed, it is written back with its
+    // first byte and the closing line break that every record ends with.
     void characterCutInHalfIsKept() {
         const QByteArray cut = kContent.left(kTextStart + 6);
         Diary diary(cut);
@@ -177,9 +178,12 @@ private slots:
         QCOMPARE(diary.controls.text1, QStringLiteral("日\u288B"));
         QVERIFY(diary.entries.DATA_SAVE());
         QCOMPARE(diary.platform.shown.size(), 0);
-        // Saving adds the closing line break that every record ends with, nothing else.
+        QCOMPARE(diary.files.read(diary.state.DATA_FILE).content, cut);
+        diary.controls.text1.prepend(u'今');
+        QVERIFY(diary.entries.DATA_SAVE());
+        QCOMPARE(diary.platform.shown.size(), 0);
         QCOMPARE(diary.files.read(diary.state.DATA_FILE).content,
-                 encipher(passwordField(kPassword) + "\x93\xFA\x8B\r\n", kPassword,
+                 encipher(passwordField(kPassword) + "\x8D\xA1\x93\xFA\x8B\r\n", kPassword,
                           diary.state.ENC_TABLE));
     }
 

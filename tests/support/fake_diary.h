@@ -53,7 +53,9 @@ public:
 class FakePlatform final : public DiaryPlatform {
 public:
     struct Shown {
-        QString kind;  // "message", "question", "prompt", or "written" to standard error
+        // "message", "notice" (waits for no answer), "question", "prompt", or "written" to
+        // standard error
+        QString kind;
         QString text, title;
     };
     QList<Shown> shown;
@@ -73,6 +75,10 @@ public:
         shown.append(
             {sessionEnding ? QStringLiteral("written") : QStringLiteral("message"), text, title});
         if (whileMessageShown) whileMessageShown(shown.last());
+    }
+    void notice(const QString& text, const QString& title) override {
+        shown.append(
+            {sessionEnding ? QStringLiteral("written") : QStringLiteral("notice"), text, title});
     }
     bool askYesNo(const QString& text, const QString& title) override {
         if (sessionEnding) return false;

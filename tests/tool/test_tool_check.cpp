@@ -27,7 +27,7 @@ private slots:
         QTest::newRow("shorter than a password field")
             << "000514.dia" << QByteArray(16, 'A') << "短い";
         QTest::newRow("a sync program's conflict copy")
-            << "000513 (conflicted copy).dia" << QByteArray(40, 'A') << "日記ファイルではない名前";
+            << "000513 (conflicted copy).dia" << QByteArray(40, 'A') << "2000/05/13 の別の版";
         QTest::newRow("a copy with a suffix")
             << "000513.dia.bak" << QByteArray(40, 'A') << "日記ファイルではない名前";
         QTest::newRow("a leftover temporary of a save")

@@ -299,6 +299,10 @@ private slots:
         QTest::newRow("entry") << "data/.000512.dia.Ab3xYz" << true;
         QTest::newRow("entry spelt in capitals") << "data/.000512.DIA.q1W2e3" << true;
         QTest::newRow("settings") << ".velmora.ini.Zz9Zz9" << true;
+        QTest::newRow("second version of a day")
+            << "data/.000512.sync-conflict-20261220-150916-MDMPARD.dia.Ab3xYz" << true;
+        QTest::newRow("a synchroniser's own temporary")
+            << "data/.syncthing.000512.dia.tmp" << false;
         QTest::newRow("not hidden") << "data/000512.dia.Ab3xYz" << false;
         QTest::newRow("other suffix") << "data/.000512.dia.Ab3xY" << false;
         QTest::newRow("no day file's name") << "data/.notes.txt.Ab3xYz" << false;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -77,6 +78,30 @@ private slots:
         });
         platform.messageBox(QStringLiteral("一行目\r\n二行目"), QStringLiteral("タイトル"));
         QVERIFY(checked);
+    }
+
+    // A notice is shown and the program goes on at once: nothing waits for its OK. While the
+    // session ends it is not shown at all.
+    void noticeWaitsForNoAnswer() {
+        QtPlatform platform;
+        platform.notice(QStringLiteral("一行目\r\n二行目"), QStringLiteral("お知らせ"));
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("お知らせ"));
+        QCOMPARE(box->text(), QStringLiteral("一行目\n二行目"));
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->buttons().size(), 1);
+        QPointer<QMessageBox> closing(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(closing.isNull());  // gone once it is answered
+
+        platform.setSessionEnding(true);
+        platform.notice(QStringLiteral("保存しました"), QStringLiteral("お知らせ"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<QMessageBox*>(w) && w->isVisible()));
+        platform.setSessionEnding(false);
     }
 
     void questionIsAnsweredYesOrNo_data() {
