@@ -36,6 +36,15 @@ struct CommandContext {
     std::optional<std::int32_t> writingPassword(const QString& fileOption, const QString& ask,
                                                 const QString& askAgain, int* status) const;
 
+    // The passwords of the file that the option names, refused (with the message) when the file
+    // cannot be read or would not read as the passwords it shows; a warning when others can
+    // read it.
+    std::optional<QList<std::int32_t>> passwordsOfFile(const QString& fileOption,
+                                                       int* status) const;
+    // One password typed at the terminal, refused when it holds what the password box refuses.
+    std::optional<std::int32_t> askedPassword(const QString& prompt, const QString& fileOption,
+                                              int* status) const;
+
     // The diary's lock on its data folder, taken for the writes to come; refused while the
     // window holds it.
     std::unique_ptr<DiaryLock> lockForWriting(int* status) const;
@@ -49,7 +58,15 @@ struct CommandContext {
 // number of its first 8 characters, without sign; an empty line is the empty password 0.
 std::int32_t passwordOfLine(QStringView line);
 
-// The lines of a password file: ended by LF, CR LF or CR; a last line without an end counts.
-std::optional<QList<std::int32_t>> readPasswordFile(const QString& path, QString* error);
+// The passwords of a password file's lines: ended by LF, CR LF or CR; a last line without an
+// end counts. The file is UTF-8 (or ASCII), with or without a byte order mark. A file that would
+// not read as the passwords it shows is refused, never read as other numbers: UTF-16, NUL
+// bytes, bytes that are not UTF-8, and the characters the password box refuses.
+struct PasswordFile {
+    std::optional<QList<std::int32_t>> passwords;  // no result: see unreadable or refused
+    QString unreadable;                            // the system's reason
+    QString refused;                               // why its content is not taken
+};
+PasswordFile readPasswordFile(const QString& path);
 
 }  // namespace velmora::tool

@@ -14,6 +14,8 @@ inline const QString kNoCommand =
 inline const QString kUnknownOption = QStringLiteral("不明なオプションです: %1\n");
 inline const QString kOptionNeedsValue = QStringLiteral("オプション %1 には値が必要です。\n");
 inline const QString kOptionTakesNoValue = QStringLiteral("オプション %1 は値を取りません。\n");
+inline const QString kOptionGivenTwice =
+    QStringLiteral("オプション %1 が2回以上指定されています。1回だけ指定してください。\n");
 inline const QString kUnexpectedArgument = QStringLiteral("余分な引数です: %1\n");
 inline const QString kMissingArgument = QStringLiteral("%1 を指定してください。\n");
 inline const QString kSeeHelp = QStringLiteral("使い方は velmora-tool %1 --help で表示します。\n");
@@ -26,6 +28,10 @@ inline const QString kBadMonthDay =
     QStringLiteral("日付が正しくありません: %1（mm-dd の形で指定）\n");
 inline const QString kBadFormat =
     QStringLiteral("--format には txt、md、html、json のどれかを指定してください: %1\n");
+
+// %1: the system's reason.
+inline const QString kOutputFailed =
+    QStringLiteral("標準出力に書き込めませんでした（%1）\n表示の途中から先は失われています。\n");
 
 // The diary folder. %1: the folder.
 inline const QString kNoDiaryFolder = QStringLiteral("日記のフォルダがありません: %1\n");
@@ -55,6 +61,26 @@ inline const QString kPasswordsDiffer = QStringLiteral("二度入力したパス
 // %1: the file, %2: the system's reason.
 inline const QString kPasswordFileUnreadable =
     QStringLiteral("パスワードのファイルを読めません: %1（%2）\n");
+// %1: the file, %2: why its content is not taken (never the content itself).
+inline const QString kPasswordFileRefused = QStringLiteral(
+    "パスワードのファイルを使えません: %1（%2）\n"
+    "パスワードは半角の数字で、UTF-8（または ASCII）のファイルに1行に1つずつ書いてください。\n");
+inline const QString kPasswordFileUtf16 = QStringLiteral("UTF-16 で書かれています");
+inline const QString kPasswordFileNul =
+    QStringLiteral("NUL 文字を含んでいます。UTF-16 で書かれているかもしれません");
+inline const QString kPasswordFileNotUtf8 = QStringLiteral("UTF-8 として読めないバイトがあります");
+// %1: the line.
+inline const QString kPasswordFileMisread = QStringLiteral(
+    "%1 行目に全角の数字や、半角のスペースとタブ以外の空白があります。そのままでは別のパスワード"
+    "（多くは「パスワードなし」）として読まれます");
+// %1: the file.
+inline const QString kPasswordFileShared = QStringLiteral(
+    "警告: パスワードのファイルをほかのユーザーも読めます: %1\n"
+    "chmod 600 で自分だけが読めるようにしてください。\n");
+inline const QString kTypedPasswordMisread = QStringLiteral(
+    "入力したパスワードに全角の数字や、半角のスペース以外の空白があります。"
+    "そのままでは別のパスワードとして読まれるため、使いません。\n"
+    "パスワードは半角の数字で入力してください。\n");
 inline const QString kPasswordFileEmpty =
     QStringLiteral("パスワードのファイルに行がありません: %1\n");
 

@@ -47,7 +47,8 @@ inline const QString kRefusedCharacters = QStringLiteral(
 
 // The digits are not named: they are part of the password.
 inline const QString kRefusedPasswordDigits = QStringLiteral(
-    "全角の数字はパスワードに使えないため、入力しませんでした。\r\n\r\n"
+    "全角の数字や、半角のスペース以外の空白はパスワードに使えないため、入力しませんでした。"
+    "\r\n\r\n"
     "パスワードは半角の数字で入力してください。");
 
 // %1: the data folder.
