@@ -24,21 +24,28 @@ void restoreAndEnd(int signal) {
     ::raise(signal);
 }
 
-void writeAll(int fd, QByteArrayView bytes) {
+// The system's error number when a write fails, or 0.
+int writeAll(int fd, QByteArrayView bytes) {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
         data += n;
         left -= n;
     }
+    return 0;
 }
 
 }  // namespace
 
-void TerminalIo::writeOut(QByteArrayView utf8) { writeAll(STDOUT_FILENO, utf8); }
+void TerminalIo::writeOut(QByteArrayView utf8) {
+    // After a failure nothing more is written: with SIGPIPE ignored, a reader that went away
+    // would otherwise be written to in vain for every line left.
+    if (outError_ == 0) outError_ = writeAll(STDOUT_FILENO, utf8);
+}
 
 void TerminalIo::writeErr(QByteArrayView utf8) { writeAll(STDERR_FILENO, utf8); }
 
