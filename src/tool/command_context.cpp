@@ -12,6 +12,7 @@
 
 #include "common/leading_number.h"
 #include "common/password_text.h"
+#include "storage/day_files.h"
 #include "tool/exit_status.h"
 #include "tool/tool_texts.h"
 
@@ -66,6 +67,11 @@ PasswordFile readPasswordFile(const QString& path) {
 
 void CommandContext::fail(const QString& message) const {
     io.err(QStringLiteral("velmora-tool: ") + message);
+}
+
+int CommandContext::endInterrupted() const {
+    fail(texts::kInterrupted);
+    return 128 + io.interruption();
 }
 
 std::optional<QList<DayFile>> CommandContext::dayFiles(int* status) const {
@@ -161,6 +167,9 @@ std::unique_ptr<DiaryLock> CommandContext::lockForWriting(int* status) const {
     auto lock = std::make_unique<DiaryLock>(dataFolderOf(diaryFolder));
     switch (lock->acquire()) {
         case DiaryLock::Outcome::Acquired:
+            // What a killed import or repassword (or window) left half-written goes, as the
+            // window sweeps it at its start: under the lock nobody else is writing.
+            DayFiles(diaryFolder).removeInterruptedSaves();
             return lock;
         case DiaryLock::Outcome::HeldByAnother:
             fail(texts::kDiaryInUse.arg(native(lock->path())));

@@ -25,6 +25,11 @@ struct CommandContext {
     // An error line on standard error, "velmora-tool: " in front.
     void fail(const QString& message) const;
 
+    // Whether the user asked the tool to stop (Ctrl+C, SIGTERM); see interruption.h.
+    bool interrupted() const { return io.interruption() != 0; }
+    // Says that the command stopped there and gives its exit status, 128 + the signal.
+    int endInterrupted() const;
+
     // The day files, when the diary folder and its data folder can be read.
     std::optional<QList<DayFile>> dayFiles(int* status) const;
 

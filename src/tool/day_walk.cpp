@@ -13,6 +13,7 @@ int forEachOpenedDay(const CommandContext& context, const QList<DayFile>& days,
     int leftOut = 0;
     QList<QDate> notOpened;
     for (const DayFile& day : days) {
+        if (context.interrupted()) break;
         QString error;
         const auto content = readWholeFile(day.path, &error);
         if (!content) {

@@ -116,6 +116,11 @@ int runExport(const CommandContext& context) {
                 monthDone();
             kept.append({day.date, opened.entryText()});
         });
+    if (context.interrupted()) {
+        // The staging folder goes with `folder`; nothing was written to the target.
+        context.fail(texts::kExportInterrupted.arg(native(to)));
+        return context.endInterrupted();
+    }
     monthDone();
 
     QString error;

@@ -59,6 +59,12 @@ int runImport(const CommandContext& context) {
     int imported = 0;
     QStringList notImported;
     for (const QString& given : args.positionals) {
+        if (context.interrupted()) {
+            context.io.out(texts::kImported.arg(imported));
+            context.io.out(texts::kNotYetImported.arg(args.positionals.size() - imported -
+                                                      notImported.size()));
+            return context.endInterrupted();
+        }
         const QString path = QDir(context.io.currentFolder()).absoluteFilePath(given);
         const QString shown = native(given);
         const QDate date = dayOfImportName(QFileInfo(path).fileName());

@@ -70,6 +70,7 @@ int runRepassword(const CommandContext& context) {
     QList<QDate> notOpened;
     int unreadable = 0, alreadyNew = 0;
     for (const DayFile& day : inRange) {
+        if (context.interrupted()) return context.endInterrupted();  // nothing changed yet
         QString error;
         const auto content = readWholeFile(day.path, &error);
         if (!content) {
@@ -112,6 +113,11 @@ int runRepassword(const CommandContext& context) {
 
     DayFiles files(context.diaryFolder);
     for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (context.interrupted()) {
+            context.io.out(texts::kChanged.arg(i));
+            context.io.out(texts::kChangeStopped.arg(changes.size() - i));
+            return context.endInterrupted();
+        }
         const QString entryPath = entryPathOf(changes[i].date);
         QString error;
         if (!files.write(entryPath, changes[i].content, &error)) {

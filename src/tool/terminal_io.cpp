@@ -10,18 +10,43 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "tool/interruption.h"
+
 namespace velmora::tool {
 
 namespace {
 
-// The terminal's settings while echo is off, for the signal handler to put back.
+// The terminal's settings before and during the prompt, for the signal handlers.
 int gTerminal = -1;
 termios gSaved{};
+termios gQuiet{};
+volatile sig_atomic_t gResumed = 0;
 
 void restoreAndEnd(int signal) {
-    if (gTerminal >= 0) ::tcsetattr(gTerminal, TCSAFLUSH, &gSaved);
+    if (gTerminal >= 0) ::tcsetattr(gTerminal, TCSANOW, &gSaved);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
+}
+
+// Ctrl+Z at the prompt: the shell gets its terminal back as it lent it, with echo on, and the
+// prompt turns echo off again once it is continued (fg), before anything more is typed.
+void stopWithEchoOn(int) {
+    const int savedErrno = errno;
+    if (gTerminal >= 0) ::tcsetattr(gTerminal, TCSANOW, &gSaved);
+    struct sigaction stop {
+    }, mine{};
+    stop.sa_handler = SIG_DFL;
+    ::sigaction(SIGTSTP, &stop, &mine);
+    sigset_t tstp;
+    ::sigemptyset(&tstp);
+    ::sigaddset(&tstp, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here, until continued
+    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    ::sigaction(SIGTSTP, &mine, nullptr);
+    if (gTerminal >= 0) ::tcsetattr(gTerminal, TCSANOW, &gQuiet);
+    gResumed = 1;
+    errno = savedErrno;
 }
 
 // The system's error number when a write fails, or 0.
@@ -57,17 +82,23 @@ std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
         ::close(tty);
         return std::nullopt;
     }
-    gSaved = saved;
-    gTerminal = tty;
-    struct sigaction action {
-    }, oldInt{}, oldTerm{}, oldHup{};
-    action.sa_handler = restoreAndEnd;
-    ::sigaction(SIGINT, &action, &oldInt);
-    ::sigaction(SIGTERM, &action, &oldTerm);
-    ::sigaction(SIGHUP, &action, &oldHup);
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= ECHONL;
+    gSaved = saved;
+    gQuiet = quiet;
+    gTerminal = tty;
+    gResumed = 0;
+    // Whatever ends or stops the tool at the prompt gives the terminal back with echo on.
+    struct sigaction ending {
+    }, stopping{}, oldInt{}, oldTerm{}, oldHup{}, oldQuit{}, oldTstp{};
+    ending.sa_handler = restoreAndEnd;
+    stopping.sa_handler = stopWithEchoOn;
+    ::sigaction(SIGINT, &ending, &oldInt);
+    ::sigaction(SIGTERM, &ending, &oldTerm);
+    ::sigaction(SIGHUP, &ending, &oldHup);
+    ::sigaction(SIGQUIT, &ending, &oldQuit);
+    ::sigaction(SIGTSTP, &stopping, &oldTstp);
     ::tcsetattr(tty, TCSAFLUSH, &quiet);
 
     writeAll(tty, prompt.toUtf8());
@@ -76,7 +107,13 @@ std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
     for (;;) {
         char c = 0;
         const ssize_t n = ::read(tty, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            // Back from Ctrl+Z: the shell wrote its own lines meanwhile, so the prompt is asked
+            // again; what was typed before stays.
+            if (gResumed) writeAll(tty, "\n" + prompt.toUtf8());
+            gResumed = 0;
+            continue;
+        }
         if (n <= 0) {
             ended = line.isEmpty();
             break;
@@ -89,11 +126,15 @@ std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGTERM, &oldTerm, nullptr);
     ::sigaction(SIGHUP, &oldHup, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    ::sigaction(SIGTSTP, &oldTstp, nullptr);
     ::close(tty);
     if (ended) return std::nullopt;
     if (line.endsWith('\r')) line.chop(1);
     return QString::fromUtf8(line);
 }
+
+int TerminalIo::interruption() const { return interruptionSignal(); }
 
 QDate TerminalIo::today() const { return QDate::currentDate(); }
 

@@ -11,6 +11,7 @@ public:
     void writeOut(QByteArrayView utf8) override;
     void writeErr(QByteArrayView utf8) override;
     int outError() const override { return outError_; }
+    int interruption() const override;
     // Reads from the controlling terminal (not standard input, which may carry a pipe) with echo
     // off; echo comes back even when the user interrupts the prompt.
     std::optional<QString> askHidden(const QString& prompt) override;

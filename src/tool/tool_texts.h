@@ -29,6 +29,7 @@ inline const QString kBadMonthDay =
 inline const QString kBadFormat =
     QStringLiteral("--format には txt、md、html、json のどれかを指定してください: %1\n");
 
+inline const QString kInterrupted = QStringLiteral("中断しました。\n");
 // %1: the system's reason.
 inline const QString kOutputFailed =
     QStringLiteral("標準出力に書き込めませんでした（%1）\n表示の途中から先は失われています。\n");
@@ -101,6 +102,8 @@ inline const QString kExportTargetIsFile =
 // %1: the path, %2: the system's reason.
 inline const QString kExportFailed =
     QStringLiteral("書き出せませんでした: %1（%2）\n何も変更していません。\n");
+inline const QString kExportInterrupted =
+    QStringLiteral("書き出しを中断しました。書き出し先は元のままです: %1\n");
 // %1: how many days, %2: the path.
 inline const QString kExported = QStringLiteral("%1日分を書き出しました: %2\n");
 inline const QString kHtmlTitle = QStringLiteral("日記");
@@ -128,6 +131,7 @@ inline const QString kDayWriteFailed =
     QStringLiteral("%1: 保存できませんでした: %2（%3）\nこの日のファイルは元のままです。\n");
 // %1: how many.
 inline const QString kImported = QStringLiteral("取り込んだ日: %1日\n");
+inline const QString kNotYetImported = QStringLiteral("まだ取り込んでいないファイル: %1個\n");
 inline const QString kNotImported = QStringLiteral("取り込まなかったファイル: %1個\n");
 
 // repassword. %1: how many.
