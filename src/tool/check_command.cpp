@@ -10,6 +10,7 @@
 #include "tool/commands.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
+#include "tool/export_leftovers.h"
 #include "tool/tool_texts.h"
 
 namespace velmora::tool {
@@ -95,6 +96,9 @@ int runCheck(const CommandContext& context) {
         report(texts::kCheckTwoSpellings.arg(shown.join(QStringLiteral(", ")),
                                              native(files.resolve(entryPathOf(date)))));
     }
+    // An export killed beside the diary left its days there in plain text.
+    for (const QString& leftover : exportLeftoversIn(context.diaryFolder))
+        report(texts::kCheckExportLeftover.arg(native(leftover)));
     if (faults == 0) {
         out.add(texts::kCheckWhole.arg(dayFiles));
         return exit_status::kOk;

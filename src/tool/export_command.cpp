@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/atomic_file.h"
@@ -7,6 +10,7 @@
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
 #include "tool/export_formats.h"
+#include "tool/export_leftovers.h"
 #include "tool/staged_folder.h"
 #include "tool/tool_texts.h"
 
@@ -25,6 +29,22 @@ std::optional<Format> formatOf(const QString& name) {
 }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Whether the target is the data folder or lies inside it, by way of links too: an export there
+// would stand among the day files, or replace one.
+bool isInsideDataFolder(const QString& target, const QString& dataFolder) {
+    struct stat data {};
+    if (::stat(QFile::encodeName(dataFolder).constData(), &data) != 0) return false;
+    for (QString path = QDir::cleanPath(target);;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == data.st_dev &&
+            st.st_ino == data.st_ino)
+            return true;
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) return false;
+        path = parent;
+    }
+}
 
 // Whether the export may go to its target; named when it may not. Checked before any password
 // is asked.
@@ -86,6 +106,12 @@ int runExport(const CommandContext& context) {
     int status = exit_status::kOk;
     const auto days = context.dayFiles(&status);
     if (!days) return status;
+    if (isInsideDataFolder(to, dataFolderOf(context.diaryFolder))) {
+        context.fail(texts::kExportIntoDataFolder.arg(native(to)));
+        return exit_status::kUsage;
+    }
+    for (const QString& removed : removeExportLeftovers(to, !folderFormat))
+        context.fail(texts::kExportLeftoverRemoved.arg(native(removed)));
     StagedFolder folder;
     if (!targetIsFree(context, folderFormat, to, &folder)) return exit_status::kWriteFailed;
     QList<std::int32_t> passwords;
@@ -135,6 +161,15 @@ int runExport(const CommandContext& context) {
             for (const ExportedDay& day : kept) content += jsonLine(day);
         }
         written = writeFileAtomically(to, content, &error, 0600);
+    }
+    if (!written && !folder.moved().isEmpty()) {
+        QStringList replaced;
+        for (const QString& name : folder.replaced()) replaced << native(to + u'/' + name);
+        context.fail(texts::kExportPartlyDone.arg(native(to), error)
+                         .arg(folder.moved().size())
+                         .arg(replaced.isEmpty() ? texts::kNone : replaced.join(u'\n'))
+                         .arg(folder.fileCount() - folder.moved().size()));
+        return exit_status::kWriteFailed;
     }
     if (!written) {
         context.fail(texts::kExportFailed.arg(native(to), error));

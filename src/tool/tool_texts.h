@@ -102,6 +102,22 @@ inline const QString kExportTargetIsFile =
 // %1: the path, %2: the system's reason.
 inline const QString kExportFailed =
     QStringLiteral("書き出せませんでした: %1（%2）\n何も変更していません。\n");
+inline const QString kExportIntoDataFolder = QStringLiteral(
+    "書き出し先が日記のデータ用フォルダの中です: %1\n"
+    "日記ファイルを書き換えないよう、データ用フォルダの外を指定してください。\n");
+inline const QString kExportLeftoverRemoved =
+    QStringLiteral("前回中断した書き出しの残り（平文の日記）を削除しました: %1\n");
+// %1: the name in the target folder.
+inline const QString kExportNameNotAFile =
+    QStringLiteral("%1 はファイルではないため置き換えられません");
+// %1: the target, %2: the reason, %3: files moved, %4: the files replaced, one a line, %5: files
+// not written.
+inline const QString kExportPartlyDone = QStringLiteral(
+    "書き出しの途中で失敗しました: %1（%2）\n"
+    "書き出し先に %3 個のファイルを移したところで止まりました。"
+    "そのうち同じ名前のファイルを置き換えたもの:\n%4\n"
+    "残りの %5 個は書き出していません。\n");
+inline const QString kNone = QStringLiteral("なし");
 inline const QString kExportInterrupted =
     QStringLiteral("書き出しを中断しました。書き出し先は元のままです: %1\n");
 // %1: how many days, %2: the path.
@@ -146,6 +162,9 @@ inline const QString kDayToChange = QStringLiteral("  %1\n");
 // check. %1: the file.
 inline const QString kCheckNotDayFile = QStringLiteral("日記ファイルではない名前: %1\n");
 inline const QString kCheckTemporary = QStringLiteral("保存の途中で残った一時ファイル: %1\n");
+inline const QString kCheckExportLeftover = QStringLiteral(
+    "中断した書き出しの残り（平文の日記）: %1\n"
+    "  同じ書き出し先にもう一度書き出すと削除されます。不要なら削除してください。\n");
 inline const QString kCheckFolder = QStringLiteral("日記ファイルの名前のフォルダ: %1\n");
 // %1: the file, %2: why.
 inline const QString kCheckDamaged = QStringLiteral("壊れた日記ファイル: %1（%2）\n");
