@@ -41,6 +41,15 @@ int runImport(const CommandContext& context) {
         context.fail(texts::kMissingArgument.arg(QStringLiteral("FILES")));
         return exit_status::kUsage;
     }
+    TextEncoding encoding = TextEncoding::Either;
+    if (args.values.contains(QStringLiteral("--encoding"))) {
+        const auto named = textEncodingNamed(args.value(QStringLiteral("--encoding")));
+        if (!named) {
+            context.fail(texts::kBadEncoding.arg(args.value(QStringLiteral("--encoding"))));
+            return exit_status::kUsage;
+        }
+        encoding = *named;
+    }
     if (!QFileInfo(context.diaryFolder).isDir()) {
         context.fail(texts::kNoDiaryFolder.arg(native(context.diaryFolder)));
         return exit_status::kNoDiary;
@@ -85,9 +94,10 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        const auto text = entryOfTextFile(*bytes);
+        const ImportedText read = entryOfTextFile(*bytes, encoding);
+        const auto& text = read.text;
         if (!text) {
-            context.fail(texts::kImportNotText.arg(shown));
+            context.fail(texts::kImportRefused.arg(shown, read.refused));
             notImported << given;
             continue;
         }
@@ -112,9 +122,16 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        const auto record = plainRecord(*password, *text);
-        if (!record ||
-            !files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
+        QString unencodable;
+        const auto record = plainRecord(*password, *text, &unencodable);
+        if (!record) {
+            // Kept-byte marks that would read back as one code with what follows them.
+            context.fail(texts::kImportMarksJoined.arg(shown, unencodable));
+            context.fail(texts::kImportFileSkipped.arg(shown));
+            notImported << given;
+            continue;
+        }
+        if (!files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
             context.fail(
                 texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)), error));
             context.io.out(texts::kImported.arg(imported));

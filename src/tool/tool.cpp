@@ -32,7 +32,10 @@ const QList<Command>& commands() {
           QStringLiteral("--password-file")},
          &help::kExport,
          runExport},
-        {QStringLiteral("import"), {QStringLiteral("--password-file")}, &help::kImport, runImport},
+        {QStringLiteral("import"),
+         {QStringLiteral("--password-file"), QStringLiteral("--encoding")},
+         &help::kImport,
+         runImport},
         {QStringLiteral("repassword"),
          {QStringLiteral("--apply"), QStringLiteral("--since"), QStringLiteral("--until"),
           QStringLiteral("--password-file"), QStringLiteral("--new-password-file")},
@@ -56,6 +59,7 @@ const QSet<QString> kValueOptions{
     QStringLiteral("--new-password-file"),
     QStringLiteral("--since"),
     QStringLiteral("--until"),
+    QStringLiteral("--encoding"),
 };
 
 void fail(ToolIo& io, const QString& message) {

@@ -131,11 +131,31 @@ inline const QString kImportDateOutOfRange =
     QStringLiteral("%1: 日記に保存できる日付は 1979-01-01〜2078-12-31 です（取り込みません）\n");
 // %1: the file, %2: the system's reason.
 inline const QString kImportUnreadable = QStringLiteral("%1: 読めません（%2）\n");
-inline const QString kImportNotText =
-    QStringLiteral("%1: UTF-8 でも Shift-JIS でもありません（取り込みません）\n");
+// %1: the file, %2: why it is not read as an entry.
+inline const QString kImportRefused = QStringLiteral("%1: %2（取り込みません）\n");
+inline const QString kImportNotText = QStringLiteral("UTF-8 でも Shift-JIS でもありません");
+inline const QString kImportNul = QStringLiteral(
+    "NUL バイトを含みます。UTF-16 のファイルか、テキストではないファイルかもしれません");
+inline const QString kImportNotUtf8 =
+    QStringLiteral("--encoding utf-8 の指定ですが、UTF-8 として読めません");
+inline const QString kImportNotShiftJis =
+    QStringLiteral("--encoding shift-jis の指定ですが、Shift-JIS として読めません");
+inline const QString kImportMisread = QStringLiteral(
+    "UTF-8 ではなく、Shift-JIS として読むと、かなのない漢字や半角カナばかりになります"
+    "（Latin-1 などの文字化けのようです）。Shift-JIS で正しいときは --encoding shift-jis "
+    "を指定してください");
+// %1: the code point.
+inline const QString kImportControl = QStringLiteral("制御文字（U+%1）を含みます");
+// %1: the value given.
+inline const QString kBadEncoding =
+    QStringLiteral("--encoding には utf-8 か shift-jis を指定してください: %1\n");
 // %1: the file, %2: line, %3: column, %4: the character, %5: its code point.
 inline const QString kImportUnstorable =
     QStringLiteral("%1:%2:%3: 日記に保存できない文字です: %4（%5）\n");
+// %1: the file, %2: the characters.
+inline const QString kImportMarksJoined = QStringLiteral(
+    "%1: 残されたバイトの印（点字の文字）が後の文字と合わせて別の文字として読まれるため、"
+    "このままでは保存できません: %2\n");
 inline const QString kImportFileSkipped =
     QStringLiteral("%1: 保存できない文字があるため取り込みません\n");
 // %1: the date, %2: the file.
