@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 
 #include "storage/day_files.h"
 #include "tool/commands.h"
@@ -55,6 +56,7 @@ int runCheck(const CommandContext& context) {
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     int faults = 0, dayFiles = 0;
+    QStringList shared;                         // day files others may read or change
     QMap<QString, QStringList> spellingsOfKey;  // sorted by key, so faults come oldest first
     OutBuffer out(context.io);
     auto report = [&](const QString& line) {
@@ -72,10 +74,12 @@ int runCheck(const CommandContext& context) {
             continue;
         }
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const bool stated = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        if (stated && S_ISDIR(st.st_mode)) {
             report(texts::kCheckFolder.arg(native(path)));
             continue;
         }
+        if (stated && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) shared << native(path);
         ++dayFiles;
         spellingsOfKey[name.left(6)] << name;
         QString error;
@@ -95,6 +99,18 @@ int runCheck(const CommandContext& context) {
         const QDate date = dateOfDayKey(it.key());
         report(texts::kCheckTwoSpellings.arg(shown.join(QStringLiteral(", ")),
                                              native(files.resolve(entryPathOf(date)))));
+    }
+    // Others' access is told but is no fault of the diary: its days are whole. The window makes
+    // each day private once it opens it.
+    struct stat data {};
+    if (::stat(QFile::encodeName(folder).constData(), &data) == 0 &&
+        (data.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        out.add(texts::kCheckSharedFolder.arg(native(folder)));
+    if (!shared.isEmpty()) {
+        out.add(texts::kCheckSharedFiles.arg(shared.size()));
+        for (const QString& path : shared.first(std::min<qsizetype>(shared.size(), 10)))
+            out.add(QStringLiteral("  ") + path + u'\n');
+        if (shared.size() > 10) out.add(texts::kCheckSharedMore.arg(shared.size() - 10));
     }
     // An export killed beside the diary left its days there in plain text.
     for (const QString& leftover : exportLeftoversIn(context.diaryFolder))

@@ -182,6 +182,15 @@ inline const QString kDayToChange = QStringLiteral("  %1\n");
 // check. %1: the file.
 inline const QString kCheckNotDayFile = QStringLiteral("日記ファイルではない名前: %1\n");
 inline const QString kCheckTemporary = QStringLiteral("保存の途中で残った一時ファイル: %1\n");
+// %1: the data folder.
+inline const QString kCheckSharedFolder = QStringLiteral(
+    "警告: データ用フォルダにほかのユーザーも入れます: %1\n"
+    "  chmod 700 で自分だけが使えるようにしてください。\n");
+// %1: how many.
+inline const QString kCheckSharedFiles = QStringLiteral(
+    "警告: ほかのユーザーも読める（または書ける）日記ファイル: %1 個\n"
+    "  chmod 600 で自分だけが読めるようにしてください（ウィンドウで開いた日はそうなります）。\n");
+inline const QString kCheckSharedMore = QStringLiteral("  …ほか %1 個\n");
 inline const QString kCheckExportLeftover = QStringLiteral(
     "中断した書き出しの残り（平文の日記）: %1\n"
     "  同じ書き出し先にもう一度書き出すと削除されます。不要なら削除してください。\n");
