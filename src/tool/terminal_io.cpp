@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "tool/command_line_bytes.h"
 #include "tool/interruption.h"
 
 namespace velmora::tool {
@@ -69,10 +70,10 @@ int writeAll(int fd, QByteArrayView bytes) {
 void TerminalIo::writeOut(QByteArrayView utf8) {
     // After a failure nothing more is written: with SIGPIPE ignored, a reader that went away
     // would otherwise be written to in vain for every line left.
-    if (outError_ == 0) outError_ = writeAll(STDOUT_FILENO, utf8);
+    if (outError_ == 0) outError_ = writeAll(STDOUT_FILENO, withRealNames(utf8));
 }
 
-void TerminalIo::writeErr(QByteArrayView utf8) { writeAll(STDERR_FILENO, utf8); }
+void TerminalIo::writeErr(QByteArrayView utf8) { writeAll(STDERR_FILENO, withRealNames(utf8)); }
 
 std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -138,6 +139,10 @@ int TerminalIo::interruption() const { return interruptionSignal(); }
 
 QDate TerminalIo::today() const { return QDate::currentDate(); }
 
-QString TerminalIo::currentFolder() const { return QDir::currentPath(); }
+QString TerminalIo::currentFolder() const {
+    // Asked once: a name that is not UTF-8 costs a descriptor.
+    static const QString folder = nameOfCurrentFolder();
+    return folder;
+}
 
 }  // namespace velmora::tool

@@ -14,6 +14,9 @@ inline const QString kNoCommand =
 inline const QString kUnknownOption = QStringLiteral("不明なオプションです: %1\n");
 inline const QString kOptionNeedsValue = QStringLiteral("オプション %1 には値が必要です。\n");
 inline const QString kOptionTakesNoValue = QStringLiteral("オプション %1 は値を取りません。\n");
+// %1: the word's place, %2: the character set.
+inline const QString kWordNotInLocale = QStringLiteral(
+    "コマンドラインの %1 番目の語が、この環境の文字コード（%2）として正しくありません。\n");
 inline const QString kOptionGivenTwice =
     QStringLiteral("オプション %1 が2回以上指定されています。1回だけ指定してください。\n");
 inline const QString kUnexpectedArgument = QStringLiteral("余分な引数です: %1\n");
