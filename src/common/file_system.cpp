@@ -103,6 +103,14 @@ bool syncFolder(const QByteArray& folder, QString* reason) {
     return ok;
 }
 
+void makeOwnerOnly(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+    ::chmod(name.constData(), st.st_mode & S_IRWXU);
+}
+
 bool createPrivateFolder(const QString& path, QString* reason) {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), S_IRWXU) == 0) return true;

@@ -28,6 +28,12 @@ bool existsNoFollow(const QString& path);
 // failure; false, with *reason, when the flush itself fails.
 bool syncFolder(const QByteArray& folder, QString* reason = nullptr);
 
+// Takes every right of the group and of others from a file (following a link), so that a diary's
+// file copied in readable by all is private once the program has used it. Changes nothing when
+// there is nothing to take; a file that is not the user's own, or a read-only file system, is
+// left as it is: the file can still be used.
+void makeOwnerOnly(const QString& path);
+
 // Creates a folder readable and writable by its owner only. A folder that another process made
 // meanwhile counts as made.
 bool createPrivateFolder(const QString& path, QString* reason);

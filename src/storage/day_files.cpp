@@ -98,7 +98,12 @@ bool DayFiles::exists(const QString& entryPath) const {
 }
 
 DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
-    return readRegularFile(resolve(entryPath));
+    const QString path = resolve(entryPath);
+    ReadResult file = readRegularFile(path);
+    // A day copied in readable by every local user stays so while it is opened and left
+    // unchanged, since such a day is never rewritten; so it is made private when it is read.
+    if (file.status == ReadStatus::Read) makeOwnerOnly(path);
+    return file;
 }
 
 DayFiles::ReadResult DayFiles::checkReadable(const QString& entryPath) const {
@@ -110,7 +115,10 @@ bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* 
     // Every change of day saves the day left behind, mostly unchanged: rewriting and flushing
     // megabytes to disk for that is the slowest part of browsing through the days, and it would
     // hand every backup a "changed" file.
-    if (holdsExactly(path, content)) return true;
+    if (holdsExactly(path, content)) {
+        makeOwnerOnly(path);
+        return true;
+    }
     // Entry files are readable by their owner only, whatever the old file allowed: a diary is
     // private.
     return writeFileAtomically(path, content, error, 0600);

@@ -32,7 +32,7 @@ public:
     // Whether anything is there, following links: a link that leads nowhere is no file.
     bool exists(const QString& entryPath) const;
     // The whole file, when it is a regular file of a size this program could have written; it is
-    // never waited for (see readRegularFile).
+    // never waited for (see readRegularFile). A file read is made readable by its owner only.
     ReadResult read(const QString& entryPath) const;
     // The checks of read() without the reading: Read when read() would go on to read the file.
     ReadResult checkReadable(const QString& entryPath) const;
@@ -40,7 +40,8 @@ public:
     // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
     // full disk leaves either the old content or the new one, whole. Entry files, new or
     // replaced, are readable by their owner only; a link stays a link. A regular file that
-    // already holds exactly this content is left as it is.
+    // already holds exactly this content is left as it is, but for its mode, made the owner's
+    // only.
     bool write(const QString& entryPath, QByteArrayView content, QString* error);
 
     // What stands under a name, following links, as far as telling a change goes: nothing, or a

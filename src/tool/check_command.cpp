@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 
 #include "storage/day_files.h"
 #include "storage/day_keys.h"
 #include "tool/command.h"
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
+#include "tool/export_leftovers.h"
 #include "tool/tool_help.h"
 #include "tool/tool_texts.h"
 
@@ -49,6 +51,7 @@ int runCheck(const CommandContext& context) {
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     int faults = 0, dayFiles = 0;
+    QStringList shared;                         // day files others may read or change
     QMap<QString, QStringList> spellingsOfKey;  // sorted by key, so faults come oldest first
     OutBuffer out(context.io);
     auto report = [&](const QString& line) {
@@ -71,10 +74,12 @@ int runCheck(const CommandContext& context) {
             continue;
         }
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const bool stated = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        if (stated && S_ISDIR(st.st_mode)) {
             report(texts::kCheckFolder.arg(native(path)));
             continue;
         }
+        if (stated && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) shared << native(path);
         ++dayFiles;
         spellingsOfKey[name.left(6)] << name;
         const auto content = readWholeFile(path);
@@ -94,6 +99,21 @@ int runCheck(const CommandContext& context) {
         report(texts::kCheckTwoSpellings.arg(shown.join(QStringLiteral(", ")),
                                              native(files.resolve(entryPathOf(date)))));
     }
+    // Others' access is told but is no fault of the diary: its days are whole. The window makes
+    // each day private once it opens it.
+    struct stat data {};
+    if (::stat(QFile::encodeName(folder).constData(), &data) == 0 &&
+        (data.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        out.add(texts::kCheckSharedFolder.arg(native(folder)));
+    if (!shared.isEmpty()) {
+        out.add(texts::kCheckSharedFiles.arg(shared.size()));
+        for (const QString& path : shared.first(std::min<qsizetype>(shared.size(), 10)))
+            out.add(QStringLiteral("  ") + path + u'\n');
+        if (shared.size() > 10) out.add(texts::kCheckSharedMore.arg(shared.size() - 10));
+    }
+    // An export killed beside the diary left its days there in plain text.
+    for (const QString& leftover : exportLeftoversIn(context.diaryFolder))
+        report(texts::kCheckExportLeftover.arg(native(leftover)));
     if (faults == 0) {
         out.add(texts::kCheckWhole.arg(dayFiles));
         return exit_status::kOk;
@@ -117,9 +137,12 @@ const Command& checkCommand() {
                 "ファイル、日記ファイルではない名前（保存の途中で残った一時ファイルなど）、同じ日の"
                 "別の\n"
                 "綴り（000513.dia と 000513.DIA）、同期ソフトの競合コピー（その日と、解決のための\n"
-                "conflicts を示します）。Syncthing の .stfolder、.stignore、.stversions "
-                "と一時ファイル\n"
-                "（.syncthing.*.tmp）は同期ソフトのものとして扱い、問題にしません。\n"
+                "conflicts を示します）、日記のフォルダに中断した書き出しが残した平文。Syncthing "
+                "の\n"
+                ".stfolder、.stignore、.stversions "
+                "と一時ファイル（.syncthing.*.tmp）は同期ソフトのものとして\n"
+                "扱い、問題にしません。ほかのユーザーも読めるデータ用フォルダや日記ファイルは警告し"
+                "ます。\n"
                 "パスワードは要りません。問題がないときだけ終了コード 0 で終わります。\n"
                 "\n") +
             help::kCommon,

@@ -42,6 +42,11 @@ struct CommandContext {
     // The failure's message as an error line; gives its exit status.
     int fail(const CommandFailure& failure) const;
 
+    // Whether the user asked the tool to stop (Ctrl+C, SIGTERM); see interruption.h.
+    bool interrupted() const { return io.interruption() != 0; }
+    // Says that the command stopped there and gives its exit status, 128 + the signal.
+    int endInterrupted() const;
+
     // The day files, when the diary folder and its data folder can be read.
     CommandResult<QList<DayFile>> dayFiles() const;
 
@@ -52,6 +57,14 @@ struct CommandContext {
     // One password to write with: the first line of the file option's file, or asked twice.
     CommandResult<std::int32_t> writingPassword(const QString& fileOption, const QString& ask,
                                                 const QString& askAgain) const;
+
+    // The passwords of the file that the option names, refused (with the message) when the file
+    // cannot be read or would not read as the passwords it shows; a warning when others can
+    // read it.
+    CommandResult<QList<std::int32_t>> passwordsOfFile(const QString& fileOption) const;
+    // One password typed at the terminal, refused when it holds what the password box refuses.
+    CommandResult<std::int32_t> askedPassword(const QString& prompt,
+                                              const QString& fileOption) const;
 
     // The diary's lock on its data folder, taken for the writes to come; refused while the
     // window holds it.
@@ -66,7 +79,15 @@ struct CommandContext {
 // number of its first 8 characters, without sign; an empty line is the empty password 0.
 std::int32_t passwordOfLine(QStringView line);
 
-// The lines of a password file: ended by LF, CR LF or CR; a last line without an end counts.
-Result<QList<std::int32_t>> readPasswordFile(const QString& path);
+// The passwords of a password file's lines: ended by LF, CR LF or CR; a last line without an
+// end counts. The file is UTF-8 (or ASCII), with or without a byte order mark. A file that would
+// not read as the passwords it shows is refused, never read as other numbers: UTF-16, NUL
+// bytes, bytes that are not UTF-8, and the characters the password box refuses.
+struct PasswordFileFault {
+    enum Kind { Unreadable, Refused };
+    Kind kind = Unreadable;
+    QString reason;  // the system's reason, or why its content is not taken
+};
+Result<QList<std::int32_t>, PasswordFileFault> readPasswordFile(const QString& path);
 
 }  // namespace velmora::tool

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/day_runs.h"
 
+#include <algorithm>
+
 namespace velmora::tool {
 
 namespace {
@@ -29,8 +31,10 @@ DayRun longestRun(const QList<QDate>& sortedDays) {
 DayRun currentRun(const QList<QDate>& sortedDays, QDate today) {
     DayRun current;
     forEachRun(sortedDays, [&](const DayRun& run) {
-        if (run.first <= today && (run.last == today || run.last == today.addDays(-1)))
-            current = run;
+        // Days written ahead (a plan, a date set wrong) do not end a run that reaches today;
+        // they are not counted as done yet either.
+        if (run.first <= today && run.last >= today.addDays(-1))
+            current = {run.first, std::min(run.last, today)};
     });
     return current;
 }

@@ -15,7 +15,8 @@ struct DayRun {
 
 // The longest run of the days (sorted, oldest first); the earliest of equally long ones.
 DayRun longestRun(const QList<QDate>& sortedDays);
-// The run that reaches today, or yesterday when today has no entry yet; an empty run otherwise.
+// The run that reaches today, or yesterday when today has no entry yet, counted up to today when
+// it goes on past it; an empty run otherwise.
 DayRun currentRun(const QList<QDate>& sortedDays, QDate today);
 
 }  // namespace velmora::tool

@@ -13,6 +13,7 @@ int forEachOpenedDay(const CommandContext& context, const QList<DayFile>& days,
     int leftOut = 0;
     QList<QDate> notOpened;
     for (const DayFile& day : days) {
+        if (context.interrupted()) break;
         const auto content = readWholeFile(day.path);
         if (!content) {
             context.fail(texts::kDayUnreadable.arg(

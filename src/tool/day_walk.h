@@ -12,7 +12,8 @@ namespace velmora::tool {
 
 // Reads and opens each day in turn and hands it on. A day whose file cannot be read is named
 // with the system's reason at once; days that no password opens are listed by date at the end.
-// Gives how many days were left out either way.
+// Gives how many days were left out either way. Stops before the next day once the user asked
+// the tool to stop.
 int forEachOpenedDay(const CommandContext& context, const QList<DayFile>& days,
                      const QList<std::int32_t>& passwords,
                      const std::function<void(const DayFile&, OpenedDay&&)>& use);

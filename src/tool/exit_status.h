@@ -10,5 +10,6 @@ inline constexpr int kUsage = 2;       // unknown command or option, bad date or
 inline constexpr int kNoDiary = 3;     // no diary folder, or its data folder cannot be read
 inline constexpr int kDiaryInUse = 4;  // the window holds the diary, or data/ cannot be locked
 inline constexpr int kWriteFailed = 5;  // a write failed, or the export target is already taken
+// Stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) after saying how far it came: 128 + its number.
 
 }  // namespace velmora::tool::exit_status

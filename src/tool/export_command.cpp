@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/atomic_file.h"
@@ -7,6 +10,7 @@
 #include "tool/day_walk.h"
 #include "tool/exit_status.h"
 #include "tool/export_formats.h"
+#include "tool/export_leftovers.h"
 #include "tool/staged_folder.h"
 #include "tool/tool_help.h"
 #include "tool/tool_texts.h"
@@ -27,7 +31,23 @@ std::optional<Format> formatOf(const QString& name) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Whether the export may go to its target; why not when it may not. Checked before any password
+// Whether the target is the data folder or lies inside it, by way of links too: an export there
+// would stand among the day files, or replace one.
+bool isInsideDataFolder(const QString& target, const QString& dataFolder) {
+    struct stat data {};
+    if (::stat(QFile::encodeName(dataFolder).constData(), &data) != 0) return false;
+    for (QString path = QDir::cleanPath(target);;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == data.st_dev &&
+            st.st_ino == data.st_ino)
+            return true;
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) return false;
+        path = parent;
+    }
+}
+
+// Whether the export may go to its target; named when it may not. Checked before any password
 // is asked.
 CommandResult<void> targetIsFree(const CommandContext& context, bool folderFormat,
                                  const QString& to, StagedFolder* folder) {
@@ -78,6 +98,12 @@ int runExport(const CommandContext& context) {
 
     const auto days = context.dayFiles();
     if (!days) return context.fail(days.error());
+    if (isInsideDataFolder(to, dataFolderOf(context.diaryFolder))) {
+        context.fail(texts::kExportIntoDataFolder.arg(native(to)));
+        return exit_status::kUsage;
+    }
+    for (const QString& removed : removeExportLeftovers(to, !folderFormat))
+        context.fail(texts::kExportLeftoverRemoved.arg(native(removed)));
     StagedFolder folder;
     if (const auto target = targetIsFree(context, folderFormat, to, &folder); !target)
         return context.fail(target.error());
@@ -109,6 +135,11 @@ int runExport(const CommandContext& context) {
                 monthDone();
             kept.append({day.date, opened.entryText()});
         });
+    if (context.interrupted()) {
+        // The staging folder goes with `folder`; nothing was written to the target.
+        context.fail(texts::kExportInterrupted.arg(native(to)));
+        return context.endInterrupted();
+    }
     monthDone();
 
     QString error;
@@ -125,6 +156,15 @@ int runExport(const CommandContext& context) {
             for (const ExportedDay& day : kept) content += jsonLine(day);
         }
         written = writeFileAtomically(to, content, &error, 0600);
+    }
+    if (!written && !folder.moved().isEmpty()) {
+        QStringList replaced;
+        for (const QString& name : folder.replaced()) replaced << native(to + u'/' + name);
+        context.fail(texts::kExportPartlyDone.arg(native(to), error)
+                         .arg(folder.moved().size())
+                         .arg(replaced.isEmpty() ? texts::kNone : replaced.join(u'\n'))
+                         .arg(folder.fileCount() - folder.moved().size()));
+        return exit_status::kWriteFailed;
     }
     if (!written) {
         context.fail(texts::kExportFailed.arg(native(to), error));
@@ -157,7 +197,17 @@ const Command& exportCommand() {
                 "PATH "
                 "に既にあるものは上書きしません。既に中身のあるフォルダや既存のファイルへの書き出し"
                 "は、\n"
-                "何も変えずに失敗します。--force を付けると同じ名前のファイルを置き換えます。\n"
+                "何も変えずに失敗します。--force "
+                "を付けると同じ名前のファイルを置き換えます（先にすべての\n"
+                "名前を確かめ、同じ名前のフォルダがあれば何も移さずに失敗します）。データ用フォルダ"
+                "の中へは"
+                "\n"
+                "書き出せません。md では Markdown "
+                "の記号をエスケープし、日記の各行を1行に保ちます。\n"
+                "Ctrl+C "
+                "で止めると書き出し先は元のままです。強制終了で残った途中のもの（.PATH.export-"
+                "XXXXXX\n"
+                "など、平文）は、次に同じ書き出し先へ書き出すときに削除します。\n"
                 "\n") +
             help::kPasswords + QStringLiteral("\n") + help::kCommon,
         .run = runExport,

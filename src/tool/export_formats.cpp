@@ -20,15 +20,66 @@ QString markdownFileName(QDate anyDayOfMonth) {
     return anyDayOfMonth.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(".md");
 }
 
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString blankAsEntity(QChar c) {
+    return c == u'\t' ? QStringLiteral("&#9;") : QStringLiteral("&#32;");
+}
+
+}  // namespace
+
+QString escapeMarkdownLine(QStringView line) {
+    // Blanks at either end become character references: leading ones would make an indented
+    // code block (or vanish), trailing ones a line break or nothing. A line that begins with a
+    // reference begins no block: no heading, list, quote, fence or rule.
+    qsizetype begin = 0, end = line.size();
+    while (begin < end && isBlank(line[begin])) ++begin;
+    while (end > begin && isBlank(line[end - 1])) --end;
+    QString out;
+    out.reserve(line.size() + line.size() / 4 + 8);
+    for (qsizetype i = 0; i < begin; ++i) out += blankAsEntity(line[i]);
+    for (qsizetype i = begin; i < end; ++i) {
+        const QChar c = line[i];
+        const bool lineStart = i == 0;
+        // What CommonMark (and the tables and strikethrough of GitHub's dialect) reads as
+        // markup anywhere in a line; a backslash makes any ASCII punctuation plain.
+        static const QString kInline = QStringLiteral("\\`*_[]<>&~|!");
+        // What begins a block at the start of a line: a heading, a list item, a setext
+        // underline.
+        static const QString kLineStart = QStringLiteral("#-+=");
+        if (kInline.contains(c) || (lineStart && kLineStart.contains(c))) out += u'\\';
+        // "1." or "1)" at the start of a line is an ordered list item.
+        if ((c == u'.' || c == u')') && i > 0 && begin == 0) {
+            qsizetype digits = 0;
+            while (digits < i && line[digits].isDigit() && line[digits].unicode() < 128) ++digits;
+            if (digits == i && digits <= 9) out += u'\\';
+        }
+        out += c;
+    }
+    for (qsizetype i = end; i < line.size(); ++i) out += blankAsEntity(line[i]);
+    return out;
+}
+
 QByteArray markdownMonth(const QList<ExportedDay>& daysOfOneMonth) {
     if (daysOfOneMonth.isEmpty()) return {};
     const QDate month = daysOfOneMonth.first().date;
     QString md = QStringLiteral("# %1年%2月\n")
                      .arg(month.year())
                      .arg(month.month(), 2, 10, QLatin1Char('0'));
-    for (const ExportedDay& day : daysOfOneMonth)
-        md += QStringLiteral("\n## ") + labelOf(day.date) + QStringLiteral("\n\n") +
-              fromCrLf(day.text) + u'\n';
+    for (const ExportedDay& day : daysOfOneMonth) {
+        md += QStringLiteral("\n## ") + labelOf(day.date) + QStringLiteral("\n\n");
+        // Each line of the entry stays a line: a backslash at its end is a hard line break, where
+        // a bare line end would join it to the next. An empty line ends a paragraph, as in the
+        // entry.
+        const QStringList lines = fromCrLf(day.text).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            md += escapeMarkdownLine(lines[i]);
+            if (!lines[i].isEmpty() && i + 1 < lines.size() && !lines[i + 1].isEmpty()) md += u'\\';
+            md += u'\n';
+        }
+    }
     return md.toUtf8();
 }
 

@@ -22,8 +22,12 @@ QByteArray plainTextFile(const QString& crlfText);
 QString plainTextFileName(QDate date);
 
 // One Markdown file per month: a heading for the month, one for each day, the entries as text.
+// Nothing an entry holds reads as markup: no line of it becomes a heading, a code block, a list
+// or raw HTML, and each of its lines stays a line.
 QString markdownFileName(QDate anyDayOfMonth);  // "2000-05.md"
 QByteArray markdownMonth(const QList<ExportedDay>& daysOfOneMonth);
+// One line of an entry as Markdown text that reads back as exactly that line.
+QString escapeMarkdownLine(QStringView line);
 
 // One printable page; every character of the entries is escaped.
 QByteArray htmlPage(const QList<ExportedDay>& days);

@@ -41,6 +41,15 @@ int runImport(const CommandContext& context) {
         context.fail(texts::kMissingArgument.arg(QStringLiteral("FILES")));
         return exit_status::kUsage;
     }
+    TextEncoding encoding = TextEncoding::Either;
+    if (args.values.contains(QStringLiteral("--encoding"))) {
+        const auto named = textEncodingNamed(args.value(QStringLiteral("--encoding")));
+        if (!named) {
+            context.fail(texts::kBadEncoding.arg(args.value(QStringLiteral("--encoding"))));
+            return exit_status::kUsage;
+        }
+        encoding = *named;
+    }
     if (!QFileInfo(context.diaryFolder).isDir()) {
         context.fail(texts::kNoDiaryFolder.arg(native(context.diaryFolder)));
         return exit_status::kNoDiary;
@@ -58,6 +67,12 @@ int runImport(const CommandContext& context) {
     int imported = 0;
     QStringList notImported;
     for (const QString& given : args.positionals) {
+        if (context.interrupted()) {
+            context.io.out(texts::kImported.arg(imported));
+            context.io.out(texts::kNotYetImported.arg(args.positionals.size() - imported -
+                                                      notImported.size()));
+            return context.endInterrupted();
+        }
         const QString path = QDir(context.io.currentFolder()).absoluteFilePath(given);
         const QString shown = native(given);
         const QDate date = dayOfImportName(QFileInfo(path).fileName());
@@ -78,9 +93,10 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        const auto text = entryOfTextFile(*bytes);
+        const ImportedText read = entryOfTextFile(*bytes, encoding);
+        const auto& text = read.text;
         if (!text) {
-            context.fail(texts::kImportNotText.arg(shown));
+            context.fail(texts::kImportRefused.arg(shown, read.refused));
             notImported << given;
             continue;
         }
@@ -105,9 +121,16 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        const auto record = plainRecord(*password, *text);
-        if (!record ||
-            !files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
+        QString unencodable;
+        const auto record = plainRecord(*password, *text, &unencodable);
+        if (!record) {
+            // Kept-byte marks that would read back as one code with what follows them.
+            context.fail(texts::kImportMarksJoined.arg(shown, unencodable));
+            context.fail(texts::kImportFileSkipped.arg(shown));
+            notImported << given;
+            continue;
+        }
+        if (!files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
             context.fail(
                 texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)), error));
             context.io.out(texts::kImported.arg(imported));
@@ -126,21 +149,32 @@ const Command& importCommand() {
         .name = QStringLiteral("import"),
         .arguments = QStringLiteral("FILES..."),
         .summary = QStringLiteral("yyyy-mm-dd.txt（.md）を日記に取り込む"),
-        .options = {{QStringLiteral("--password-file"), CommandOption::Value}},
-        .help = QStringLiteral("使い方: velmora-tool import [--password-file FILE] FILES...\n"
-                               "\n"
-                               "yyyy-mm-dd.txt または yyyy-mm-dd.md のファイル（UTF-8 または "
-                               "Shift-JIS）を、その日の日記として\n"
-                               "保存します。パスワードは --password-file "
-                               "の最初の行か、端末で2回入力したものです。\n"
-                               "既に日記がある日は上書きせず、一覧にします。Shift-JIS "
-                               "で保存できない文字を含むファイルは、\n"
-                               "その文字をファイル名・行・桁で示し、取り込みません。\n"
-                               "日記のフォルダにデータ用フォルダがなければ作ります。ウィンドウが開"
-                               "いている間は実行できませ"
-                               "ん。\n"
-                               "\n") +
-                help::kCommon,
+        .options = {{QStringLiteral("--password-file"), CommandOption::Value},
+                    {QStringLiteral("--encoding"), CommandOption::Value}},
+        .help =
+            QStringLiteral(
+                "使い方: velmora-tool import [--password-file FILE] [--encoding utf-8|shift-jis] "
+                "FILES...\n"
+                "\n"
+                "yyyy-mm-dd.txt または yyyy-mm-dd.md のファイル（UTF-8 または "
+                "Shift-JIS）を、その日の日記として\n"
+                "保存します。パスワードは --password-file "
+                "の最初の行か、端末で2回入力したものです。\n"
+                "既に日記がある日は上書きせず、一覧にします。Shift-JIS "
+                "で保存できない文字を含むファイルは、\n"
+                "その文字をファイル名・行・桁で示し、取り込みません。NUL バイト（UTF-16 "
+                "など）や制御文字を\n"
+                "含むファイル、Shift-JIS として読むとかなのない漢字だけになるファイル（Latin-1 "
+                "の文字化け）\n"
+                "も取り込みません。\n"
+                "日記のフォルダにデータ用フォルダがなければ作ります。ウィンドウが開いている間は実行"
+                "できませ"
+                "ん。\n"
+                "\n"
+                "  --encoding utf-8|shift-jis  ファイルの文字コード（省略時はどちらかを推測する）\n"
+                "  --password-file FILE        パスワードを読むファイル（最初の行）\n"
+                "\n") +
+            help::kCommon,
         .run = runImport,
     };
     return command;

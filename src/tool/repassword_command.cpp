@@ -37,6 +37,7 @@ struct Plan {
     QList<Change> changes;
     int alreadyNew = 0;  // days already under the new password
     int leftOut = 0;     // days that could not be read or opened, each named on standard error
+    bool interrupted = false;  // asked to stop before every day was read
 };
 
 // The range, --apply, the days in the range and, to write, the diary's lock.
@@ -92,6 +93,10 @@ Plan planChanges(const CommandContext& context, const QList<DayFile>& days,
     QList<QDate> notOpened;
     int unreadable = 0;
     for (const DayFile& day : days) {
+        if (context.interrupted()) {  // nothing changed yet
+            plan.interrupted = true;
+            return plan;
+        }
         const auto content = readWholeFile(day.path);
         if (!content) {
             context.fail(
@@ -140,6 +145,11 @@ int applyPlan(const CommandContext& context, const Plan& plan) {
     const QList<Change>& changes = plan.changes;
     DayFiles files(context.diaryFolder);
     for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (context.interrupted()) {
+            context.io.out(texts::kChanged.arg(i));
+            context.io.out(texts::kChangeStopped.arg(changes.size() - i));
+            return context.endInterrupted();
+        }
         const QString entryPath = entryPathOf(changes[i].date);
         QString error;
         if (!files.write(entryPath, changes[i].content, &error)) {
@@ -167,6 +177,7 @@ int runRepassword(const CommandContext& context) {
     const auto passwords = readPasswords(context);
     if (!passwords) return context.fail(passwords.error());
     const Plan plan = planChanges(context, request->days, *passwords);
+    if (plan.interrupted) return context.endInterrupted();
     return request->apply ? applyPlan(context, plan) : showPlan(context, plan);
 }
 

@@ -47,6 +47,7 @@ int runSearch(const CommandContext& context) {
                 if ((ignoreWidth ? foldedLines[i] : lines[i]).contains(needle))
                     out.add(prefix + lines[i] + u'\n');
         });
+    if (context.interrupted()) return context.endInterrupted();
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
 }
 

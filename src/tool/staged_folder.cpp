@@ -10,10 +10,29 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "common/file_system.h"
+#include "tool/export_leftovers.h"
+#include "tool/staged_folder_calls.h"
+#include "tool/tool_texts.h"
 
 namespace velmora::tool {
+
+StagedFolderCalls systemStagedFolderCalls() {
+    return {::mkdtemp,
+            [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+            ::write,
+            ::close,
+            ::syncfs,
+            ::fsync,
+            ::rename};
+}
+
+StagedFolderCalls& stagedFolderCalls() {
+    static StagedFolderCalls calls = systemStagedFolderCalls();
+    return calls;
+}
 
 namespace {
 
@@ -22,33 +41,39 @@ Failure<QString> failure(int err) { return Failure{systemReason(err)}; }
 // One new file, every write checked; the system's error number, or 0. Its way to the disk is
 // started at once, so that the flush at the end has little left to wait for.
 int writeNewFile(const QByteArray& path, const QByteArray& content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const StagedFolderCalls& calls = stagedFolderCalls();
+    const int fd = calls.open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     const char* data = content.constData();
     qsizetype left = content.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        const ssize_t n = calls.write(fd, data, static_cast<size_t>(left));
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
             const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
+            calls.close(fd);
             return err;
         }
         data += n;
         left -= n;
     }
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return ::close(fd) == 0 ? 0 : errno;
+    return calls.close(fd) == 0 ? 0 : errno;
 }
 
-bool syncPath(const QString& path, bool wholeFileSystem) {
+// Flushes the folder's file system (every staged file at once) or the folder's names; the
+// system's error number, or 0. The last flush of the names, after the moves, is asked for but
+// not required, as before: some file systems cannot flush a folder.
+int syncPath(const QString& path, bool wholeFileSystem) {
+    const StagedFolderCalls& calls = stagedFolderCalls();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     // One flush of the file system makes every staged file durable, where a flush per file
     // would take most of an export of decades.
-    const bool ok = (wholeFileSystem ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    const int result = wholeFileSystem ? calls.syncfs(fd) : calls.fsyncFolder(fd);
+    const int err = result == 0 ? 0 : errno;
     ::close(fd);
-    return ok;
+    return err;
 }
 
 }  // namespace
@@ -59,14 +84,17 @@ Result<void, StagedFolder::Refusal> StagedFolder::open(const QString& destinatio
     struct stat st {};
     if (::lstat(QFile::encodeName(destination_).constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode)) return Failure{Refusal{Refusal::NotAFolder, {}}};
-        destinationHoldsFiles_ =
+        const bool holdsFiles =
             !QDir(destination_)
                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (destinationHoldsFiles_ && !replace) return Failure{Refusal{Refusal::Taken, {}}};
+        if (holdsFiles && !replace) return Failure{Refusal{Refusal::Taken, {}}};
+        intoExisting_ = true;
     }
-    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                        info.fileName() + QStringLiteral(".export-XXXXXX"));
-    if (!::mkdtemp(name.data())) return Failure{Refusal{Refusal::Failed, systemReason(errno)}};
+    const QString stagingParent = intoExisting_ ? destination_ : info.absolutePath();
+    QByteArray name =
+        QFile::encodeName(stagingParent + u'/' + exportStagingTemplate(info.fileName()));
+    if (!stagedFolderCalls().mkdtemp(name.data()))
+        return Failure{Refusal{Refusal::Failed, systemReason(errno)}};
     staging_ = QFile::decodeName(name);
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
     for (unsigned t = 0; t < helpers; ++t) writers_.emplace_back([this] { writeFiles(); });
@@ -117,24 +145,39 @@ void StagedFolder::stopWriters() {
 }
 
 Result<void> StagedFolder::commit() {
+    const StagedFolderCalls& calls = stagedFolderCalls();
     stopWriters();
     if (firstError_ != 0) return failure(firstError_);
-    if (!syncPath(staging_, true)) return failure(errno);
-    const QString parent = QFileInfo(destination_).absolutePath();
-    if (!destinationHoldsFiles_) {
-        // Replaces an empty folder of that name as well.
-        if (::rename(QFile::encodeName(staging_).constData(),
-                     QFile::encodeName(destination_).constData()) != 0)
+    if (const int err = syncPath(staging_, true)) return failure(err);
+    if (!intoExisting_) {
+        if (calls.rename(QFile::encodeName(staging_).constData(),
+                         QFile::encodeName(destination_).constData()) != 0)
             return failure(errno);
         staging_.clear();
-        syncPath(parent, false);
+        syncPath(QFileInfo(destination_).absolutePath(), false);
         return {};
     }
+    // Every name first: a folder (or anything but a file or a link) of a new file's name would
+    // stop the moves halfway.
+    QList<bool> replaces;
     for (const QString& name : names_) {
-        if (::rename(QFile::encodeName(staging_ + u'/' + name).constData(),
-                     QFile::encodeName(destination_ + u'/' + name).constData()) != 0)
-            return failure(errno);
+        struct stat st {};
+        const bool taken =
+            ::lstat(QFile::encodeName(destination_ + u'/' + name).constData(), &st) == 0;
+        if (taken && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            return Failure{texts::kExportNameNotAFile.arg(QDir::toNativeSeparators(name))};
+        }
+        replaces << taken;
     }
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        if (calls.rename(QFile::encodeName(staging_ + u'/' + names_[i]).constData(),
+                         QFile::encodeName(destination_ + u'/' + names_[i]).constData()) != 0)
+            return failure(errno);
+        moved_ << names_[i];
+        if (replaces[i]) replaced_ << names_[i];
+    }
+    QDir(destination_).rmdir(QFileInfo(staging_).fileName());
+    staging_.clear();
     syncPath(destination_, false);
     return {};
 }

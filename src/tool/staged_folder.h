@@ -15,8 +15,12 @@
 namespace velmora::tool {
 
 // A folder of new files that appears at its destination only once every file is written and on
-// disk: the files are written into a hidden folder beside the destination, flushed together, and
-// then moved into place. A failure at any point leaves the destination as it was.
+// disk: the files are written into a hidden staging folder, flushed together, and then moved into
+// place. The staging folder lies on the destination's own file system, so that every move is a
+// rename there: beside a destination that does not exist yet, inside one that does (a mount
+// point's root, which cannot be renamed over, among them). Every name is checked before the
+// first file is moved, so a failure of that kind leaves the destination as it was; should a
+// move itself fail, what was already moved and replaced is told.
 //
 // Files are written by helper threads while the caller goes on making the next ones: creating
 // tens of thousands of small files costs the file system more than reading them did, and it does
@@ -41,10 +45,16 @@ public:
     // Queues a new file for the folder; its name must be new in it.
     void add(QString name, QByteArray content);
 
-    // Waits for every file, then moves them into the destination: the whole folder when the
-    // destination is missing or empty, file by file (each replacing its namesake) into one that
-    // holds other files. Fails with the system's reason when any file failed.
+    // Waits for every file, then moves them into the destination: the whole staging folder when
+    // the destination is missing, file by file (each replacing its namesake) into one that
+    // exists. Fails with the system's reason when any file failed.
     Result<void> commit();
+
+    // After a failed commit: the files already moved into the destination, and of them the
+    // ones that replaced a file of the same name. Both empty when the destination is unchanged.
+    const QStringList& moved() const { return moved_; }
+    const QStringList& replaced() const { return replaced_; }
+    qsizetype fileCount() const { return names_.size(); }
 
 private:
     struct File {
@@ -57,7 +67,9 @@ private:
     QString destination_;
     QString staging_;
     QStringList names_;
-    bool destinationHoldsFiles_ = false;
+    bool intoExisting_ = false;  // the destination exists; the staging folder is inside it
+    QStringList moved_;
+    QStringList replaced_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -90,6 +90,7 @@ int runOnThisDay(const CommandContext& context) {
                     opened.entryText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
                     u'\n');
         });
+    if (context.interrupted()) return context.endInterrupted();
     return leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "common/file_system.h"
 #include "tool/command_registry.h"
 #include "tool/exit_status.h"
 #include "tool/tool_help.h"
@@ -26,9 +27,7 @@ void fail(ToolIo& io, const QString& message) {
     io.err(QStringLiteral("velmora-tool: ") + message);
 }
 
-}  // namespace
-
-int runTool(const QStringList& words, ToolIo& io) {
+int runCommandLine(const QStringList& words, ToolIo& io) {
     const ParseResult parsed = parseToolArgs(words, valueOptions());
     const ToolArgs& args = parsed.args;
     if (args.command.isEmpty() || args.command == u"help") {
@@ -71,6 +70,15 @@ int runTool(const QStringList& words, ToolIo& io) {
                               : io.currentFolder();
     const CommandContext context{io, args, QDir(io.currentFolder()).absoluteFilePath(diary)};
     return command->run(context);
+}
+
+}  // namespace
+
+int runTool(const QStringList& words, ToolIo& io) {
+    const int status = runCommandLine(words, io);
+    if (io.outError() == 0) return status;
+    fail(io, texts::kOutputFailed.arg(systemReason(io.outError())));
+    return exit_status::kWriteFailed;
 }
 
 }  // namespace velmora::tool

@@ -37,6 +37,11 @@ ParseResult parseToolArgs(const QStringList& words, const QSet<QString>& valueOp
                 return result;
             }
             args.flags.insert(name);
+        } else if (args.values.contains(name)) {
+            // Which of two password files (or targets) was meant cannot be guessed, and taking
+            // the last one silently could write every day under the wrong password.
+            result.error = texts::kOptionGivenTwice.arg(name);
+            return result;
         } else if (eq >= 0) {
             args.values.insert(name, w.mid(eq + 1));
         } else if (i + 1 < words.size()) {

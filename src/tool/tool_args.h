@@ -30,7 +30,8 @@ struct ParseResult {
 // Splits the command line (without the program's name): the first word that is not an option is
 // the command. "--name value" and "--name=value" are both read for the options in
 // `valueOptions`; every other option is a flag. After "--" every word stands as it is. -h and
-// --help ask for help. Which options a command accepts is checked by the caller.
+// --help ask for help. An option with a value may be given once. Which options a command accepts is
+// checked by the caller.
 ParseResult parseToolArgs(const QStringList& words, const QSet<QString>& valueOptions);
 
 }  // namespace velmora::tool

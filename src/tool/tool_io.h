@@ -17,6 +17,11 @@ public:
 
     virtual void writeOut(QByteArrayView utf8) = 0;
     virtual void writeErr(QByteArrayView utf8) = 0;
+    // The system's error number of the first write to standard output that failed (a full
+    // disk, a closed pipe), or 0. What was not written is lost, so the run cannot end well.
+    virtual int outError() const { return 0; }
+    // The signal that asked the tool to stop (Ctrl+C), or 0; see interruption.h.
+    virtual int interruption() const { return 0; }
 
     // Asks on the terminal without showing what is typed. No result when there is no terminal
     // or its input ended.

@@ -14,6 +14,11 @@ inline const QString kNoCommand =
 inline const QString kUnknownOption = QStringLiteral("不明なオプションです: %1\n");
 inline const QString kOptionNeedsValue = QStringLiteral("オプション %1 には値が必要です。\n");
 inline const QString kOptionTakesNoValue = QStringLiteral("オプション %1 は値を取りません。\n");
+// %1: the word's place, %2: the character set.
+inline const QString kWordNotInLocale = QStringLiteral(
+    "コマンドラインの %1 番目の語が、この環境の文字コード（%2）として正しくありません。\n");
+inline const QString kOptionGivenTwice =
+    QStringLiteral("オプション %1 が2回以上指定されています。1回だけ指定してください。\n");
 inline const QString kUnexpectedArgument = QStringLiteral("余分な引数です: %1\n");
 inline const QString kMissingArgument = QStringLiteral("%1 を指定してください。\n");
 inline const QString kSeeHelp = QStringLiteral("使い方は velmora-tool %1 --help で表示します。\n");
@@ -26,6 +31,11 @@ inline const QString kBadMonthDay =
     QStringLiteral("日付が正しくありません: %1（mm-dd の形で指定）\n");
 inline const QString kBadFormat =
     QStringLiteral("--format には txt、md、html、json のどれかを指定してください: %1\n");
+
+inline const QString kInterrupted = QStringLiteral("中断しました。\n");
+// %1: the system's reason.
+inline const QString kOutputFailed =
+    QStringLiteral("標準出力に書き込めませんでした（%1）\n表示の途中から先は失われています。\n");
 
 // The diary folder. %1: the folder.
 inline const QString kNoDiaryFolder = QStringLiteral("日記のフォルダがありません: %1\n");
@@ -55,6 +65,26 @@ inline const QString kPasswordsDiffer = QStringLiteral("二度入力したパス
 // %1: the file, %2: the system's reason.
 inline const QString kPasswordFileUnreadable =
     QStringLiteral("パスワードのファイルを読めません: %1（%2）\n");
+// %1: the file, %2: why its content is not taken (never the content itself).
+inline const QString kPasswordFileRefused = QStringLiteral(
+    "パスワードのファイルを使えません: %1（%2）\n"
+    "パスワードは半角の数字で、UTF-8（または ASCII）のファイルに1行に1つずつ書いてください。\n");
+inline const QString kPasswordFileUtf16 = QStringLiteral("UTF-16 で書かれています");
+inline const QString kPasswordFileNul =
+    QStringLiteral("NUL 文字を含んでいます。UTF-16 で書かれているかもしれません");
+inline const QString kPasswordFileNotUtf8 = QStringLiteral("UTF-8 として読めないバイトがあります");
+// %1: the line.
+inline const QString kPasswordFileMisread = QStringLiteral(
+    "%1 行目に全角の数字や、半角のスペースとタブ以外の空白があります。そのままでは別のパスワード"
+    "（多くは「パスワードなし」）として読まれます");
+// %1: the file.
+inline const QString kPasswordFileShared = QStringLiteral(
+    "警告: パスワードのファイルをほかのユーザーも読めます: %1\n"
+    "chmod 600 で自分だけが読めるようにしてください。\n");
+inline const QString kTypedPasswordMisread = QStringLiteral(
+    "入力したパスワードに全角の数字や、半角のスペース以外の空白があります。"
+    "そのままでは別のパスワードとして読まれるため、使いません。\n"
+    "パスワードは半角の数字で入力してください。\n");
 inline const QString kPasswordFileEmpty =
     QStringLiteral("パスワードのファイルに行がありません: %1\n");
 
@@ -75,6 +105,24 @@ inline const QString kExportTargetIsFile =
 // %1: the path, %2: the system's reason.
 inline const QString kExportFailed =
     QStringLiteral("書き出せませんでした: %1（%2）\n何も変更していません。\n");
+inline const QString kExportIntoDataFolder = QStringLiteral(
+    "書き出し先が日記のデータ用フォルダの中です: %1\n"
+    "日記ファイルを書き換えないよう、データ用フォルダの外を指定してください。\n");
+inline const QString kExportLeftoverRemoved =
+    QStringLiteral("前回中断した書き出しの残り（平文の日記）を削除しました: %1\n");
+// %1: the name in the target folder.
+inline const QString kExportNameNotAFile =
+    QStringLiteral("%1 はファイルではないため置き換えられません");
+// %1: the target, %2: the reason, %3: files moved, %4: the files replaced, one a line, %5: files
+// not written.
+inline const QString kExportPartlyDone = QStringLiteral(
+    "書き出しの途中で失敗しました: %1（%2）\n"
+    "書き出し先に %3 個のファイルを移したところで止まりました。"
+    "そのうち同じ名前のファイルを置き換えたもの:\n%4\n"
+    "残りの %5 個は書き出していません。\n");
+inline const QString kNone = QStringLiteral("なし");
+inline const QString kExportInterrupted =
+    QStringLiteral("書き出しを中断しました。書き出し先は元のままです: %1\n");
 // %1: how many days, %2: the path.
 inline const QString kExported = QStringLiteral("%1日分を書き出しました: %2\n");
 inline const QString kHtmlTitle = QStringLiteral("日記");
@@ -86,11 +134,31 @@ inline const QString kImportDateOutOfRange =
     QStringLiteral("%1: 日記に保存できる日付は 1979-01-01〜2078-12-31 です（取り込みません）\n");
 // %1: the file, %2: the system's reason.
 inline const QString kImportUnreadable = QStringLiteral("%1: 読めません（%2）\n");
-inline const QString kImportNotText =
-    QStringLiteral("%1: UTF-8 でも Shift-JIS でもありません（取り込みません）\n");
+// %1: the file, %2: why it is not read as an entry.
+inline const QString kImportRefused = QStringLiteral("%1: %2（取り込みません）\n");
+inline const QString kImportNotText = QStringLiteral("UTF-8 でも Shift-JIS でもありません");
+inline const QString kImportNul = QStringLiteral(
+    "NUL バイトを含みます。UTF-16 のファイルか、テキストではないファイルかもしれません");
+inline const QString kImportNotUtf8 =
+    QStringLiteral("--encoding utf-8 の指定ですが、UTF-8 として読めません");
+inline const QString kImportNotShiftJis =
+    QStringLiteral("--encoding shift-jis の指定ですが、Shift-JIS として読めません");
+inline const QString kImportMisread = QStringLiteral(
+    "UTF-8 ではなく、Shift-JIS として読むと、かなのない漢字や半角カナばかりになります"
+    "（Latin-1 などの文字化けのようです）。Shift-JIS で正しいときは --encoding shift-jis "
+    "を指定してください");
+// %1: the code point.
+inline const QString kImportControl = QStringLiteral("制御文字（U+%1）を含みます");
+// %1: the value given.
+inline const QString kBadEncoding =
+    QStringLiteral("--encoding には utf-8 か shift-jis を指定してください: %1\n");
 // %1: the file, %2: line, %3: column, %4: the character, %5: its code point.
 inline const QString kImportUnstorable =
     QStringLiteral("%1:%2:%3: 日記に保存できない文字です: %4（%5）\n");
+// %1: the file, %2: the characters.
+inline const QString kImportMarksJoined = QStringLiteral(
+    "%1: 残されたバイトの印（点字の文字）が後の文字と合わせて別の文字として読まれるため、"
+    "このままでは保存できません: %2\n");
 inline const QString kImportFileSkipped =
     QStringLiteral("%1: 保存できない文字があるため取り込みません\n");
 // %1: the date, %2: the file.
@@ -102,6 +170,7 @@ inline const QString kDayWriteFailed =
     QStringLiteral("%1: 保存できませんでした: %2（%3）\nこの日のファイルは元のままです。\n");
 // %1: how many.
 inline const QString kImported = QStringLiteral("取り込んだ日: %1日\n");
+inline const QString kNotYetImported = QStringLiteral("まだ取り込んでいないファイル: %1個\n");
 inline const QString kNotImported = QStringLiteral("取り込まなかったファイル: %1個\n");
 
 // repassword. %1: how many.
@@ -116,6 +185,18 @@ inline const QString kDayToChange = QStringLiteral("  %1\n");
 // check. %1: the file.
 inline const QString kCheckNotDayFile = QStringLiteral("日記ファイルではない名前: %1\n");
 inline const QString kCheckTemporary = QStringLiteral("保存の途中で残った一時ファイル: %1\n");
+// %1: the data folder.
+inline const QString kCheckSharedFolder = QStringLiteral(
+    "警告: データ用フォルダにほかのユーザーも入れます: %1\n"
+    "  chmod 700 で自分だけが使えるようにしてください。\n");
+// %1: how many.
+inline const QString kCheckSharedFiles = QStringLiteral(
+    "警告: ほかのユーザーも読める（または書ける）日記ファイル: %1 個\n"
+    "  chmod 600 で自分だけが読めるようにしてください（ウィンドウで開いた日はそうなります）。\n");
+inline const QString kCheckSharedMore = QStringLiteral("  …ほか %1 個\n");
+inline const QString kCheckExportLeftover = QStringLiteral(
+    "中断した書き出しの残り（平文の日記）: %1\n"
+    "  同じ書き出し先にもう一度書き出すと削除されます。不要なら削除してください。\n");
 inline const QString kCheckFolder = QStringLiteral("日記ファイルの名前のフォルダ: %1\n");
 // %1: the file, %2: why.
 inline const QString kCheckDamaged = QStringLiteral("壊れた日記ファイル: %1（%2）\n");

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "common/leading_number.h"
+#include "common/password_text.h"
 #include "storage/day_entry_texts.h"
 #include "storage/entry_codec.h"
 #include "window/accessibility.h"
@@ -461,13 +462,14 @@ void Form1::followDataFolder() {
 
 void Form1::Text2_Change() {
     const QString text = Text2->text();
-    if (std::any_of(text.begin(), text.end(), isFullWidthDigit)) {
+    if (holdsMisreadPasswordCharacter(text)) {
         // They read as no digits, and the password would silently become 0: they are refused
-        // and the user is told, as the entry refuses what it cannot store.
+        // and the user is told, as the entry refuses what it cannot store. The tool refuses
+        // the same characters in its password files.
         int caret = Text2->cursorPosition();
         QString kept;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (!isFullWidthDigit(text[i]))
+            if (!isMisreadPasswordCharacter(text[i]))
                 kept += text[i];
             else if (i < caret)
                 --caret;

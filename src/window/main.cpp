@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/no_core_dumps.h"
 #include "window/application_setup.h"
 #include "window/display_loss.h"
 #include "window/form1.h"
@@ -12,6 +13,7 @@
 #include "window/termination_signals.h"
 
 int main(int argc, char** argv) {
+    velmora::keepOutOfCoreDumps();
     QApplication app(argc, argv);
     velmora::setUpApplication(app);
 

@@ -10,6 +10,29 @@
 
 namespace velmora {
 
+namespace {
+
+// A paste can bring thousands of characters the entry cannot hold; a message naming them all
+// grows taller than the screen, out of reach of its OK button. The first ones are named, the
+// rest counted.
+constexpr int kCharactersNamed = 20;
+
+QString describeFirstCharacters(QStringView characters) {
+    qsizetype end = 0;
+    int named = 0;
+    while (end < characters.size() && named < kCharactersNamed) {
+        end += characterLength(characters, end);
+        ++named;
+    }
+    QString described = describeCharacters(characters.left(end));
+    qsizetype rest = 0;
+    for (qsizetype i = end; i < characters.size(); i += characterLength(characters, i)) ++rest;
+    if (rest > 0) described += texts::kMoreRefusedCharacters.arg(rest);
+    return described;
+}
+
+}  // namespace
+
 RefusalNotice::RefusalNotice(Show show, QObject* parent)
     : QObject(parent), show_(std::move(show)) {}
 
@@ -55,7 +78,7 @@ void RefusalNotice::showWaiting() {
     while (!held_ && (!waitingCharacters_.isEmpty() || waitingPasswordDigits_)) {
         if (!waitingCharacters_.isEmpty()) {
             charactersOnScreen_ = std::exchange(waitingCharacters_, QString());
-            show_(texts::kRefusedCharacters.arg(describeCharacters(charactersOnScreen_)),
+            show_(texts::kRefusedCharacters.arg(describeFirstCharacters(charactersOnScreen_)),
                   texts::kRefusedCharactersTitle);
             charactersOnScreen_.clear();
         } else {

@@ -45,9 +45,13 @@ inline const QString kRefusedCharacters = QStringLiteral(
     "日記は日本語の文字コード（シフトJIS）で保存されます。この文字コードにない文字は、"
     "別の文字に置き換えてください。");
 
+// After the first characters named. %1: how many more.
+inline const QString kMoreRefusedCharacters = QStringLiteral("…ほか %1 文字");
+
 // The digits are not named: they are part of the password.
 inline const QString kRefusedPasswordDigits = QStringLiteral(
-    "全角の数字はパスワードに使えないため、入力しませんでした。\r\n\r\n"
+    "全角の数字や、半角のスペース以外の空白はパスワードに使えないため、入力しませんでした。"
+    "\r\n\r\n"
     "パスワードは半角の数字で入力してください。");
 
 // %1: the data folder.

@@ -132,6 +132,40 @@ private slots:
         QCOMPARE(readFile(path), QByteArray("ABC"));
     }
 
+    // A day file copied in readable by everyone, opened and left unchanged, is never rewritten;
+    // reading it or saving it unchanged makes it private all the same.
+    void filesReadOrLeftUnchangedBecomePrivate_data() {
+        QTest::addColumn<bool>("byWrite");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("privateMode");
+        QTest::newRow("read, 0644") << false << 0644 << 0600;
+        QTest::newRow("read, 0666") << false << 0666 << 0600;
+        QTest::newRow("read, 0440") << false << 0440 << 0400;
+        QTest::newRow("read, 0600 stays") << false << 0600 << 0600;
+        QTest::newRow("saved unchanged, 0644") << true << 0644 << 0600;
+        QTest::newRow("saved unchanged, 0604") << true << 0604 << 0600;
+    }
+    void filesReadOrLeftUnchangedBecomePrivate() {
+        QFETCH(bool, byWrite);
+        QFETCH(int, mode);
+        QFETCH(int, privateMode);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("data"));
+        const QString path = dir.path() + "/data/000513.dia";
+        writeFile(path, "ABCD");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        DayFiles files(dir.path());
+        if (byWrite) {
+            QString error;
+            QVERIFY(files.write("DATA\\000513.dia", "ABCD", &error));
+        } else {
+            QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("ABCD"));
+        }
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), privateMode);
+    }
+
     void writeFailsWhenTheFolderIsAPlainFile() {
         QTemporaryDir dir;
         writeFile(dir.path() + "/data", "a plain file where the folder should be");

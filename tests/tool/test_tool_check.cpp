@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("a run that ended the day before yesterday does not")
             << QStringList{"2000-05-17", "2000-05-18"} << QDate(2000, 5, 20) << 2
             << QDate(2000, 5, 17) << 0;
+        QTest::newRow("a run that goes on past today counts up to today")
+            << QStringList{"2000-05-18", "2000-05-19", "2000-05-20", "2000-05-21"}
+            << QDate(2000, 5, 20) << 4 << QDate(2000, 5, 18) << 3;
         QTest::newRow("days after today do not count as now")
             << QStringList{"2000-05-21", "2000-05-22"} << QDate(2000, 5, 20) << 2
             << QDate(2000, 5, 21) << 0;

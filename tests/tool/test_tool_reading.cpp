@@ -142,9 +142,11 @@ private slots:
             << "txt"
             << QStringList{"out/1999-12-31.txt", "年末\n<i>&\"'\n", "out/2000-05-13.txt", "雨\n\n",
                            "out/2000-05-14.txt", "晴れ\n"};
+        // Each line kept by a hard line break, and what would be markup escaped.
         QTest::newRow("md: a file per month, a heading per day")
             << "md"
-            << QStringList{"out/1999-12.md", "# 1999年12月\n\n## 1999/12/31\n\n年末\n<i>&\"'\n",
+            << QStringList{"out/1999-12.md",
+                           "# 1999年12月\n\n## 1999/12/31\n\n年末\\\n\\<i\\>\\&\"'\n",
                            "out/2000-05.md",
                            "# 2000年05月\n\n## 2000/05/13\n\n雨\n\n\n## 2000/05/14\n\n晴れ\n"};
     }

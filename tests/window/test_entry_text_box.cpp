@@ -471,6 +471,25 @@ private slots:
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("ab"));
         QCOMPARE(diary.platform.count("message"), 1);
     }
+
+    // Every Hangul syllable at once: a message naming all of them was 29,165 pixels tall, its
+    // OK button out of reach.
+    void aLongListOfRefusedCharactersIsCounted() {
+        WindowDiary diary;
+        EntryTextBox* text1 = focusedEntry(diary);
+        QVERIFY(text1);
+        QString hangul;
+        for (char16_t c = 0xAC00; c <= 0xD7A3; ++c) hangul += QChar(c);
+        paste(text1, "a" + hangul + kGrinning);
+        QTRY_COMPARE(diary.platform.count("message"), 1);
+        const QString told = diary.platform.shown.last().text;
+        QVERIFY2(told.contains(QStringLiteral("「가」(U+AC00)、「각」(U+AC01)")), qPrintable(told));
+        // 20 named, the rest (11,152 syllables and the emoji) counted.
+        QVERIFY2(told.contains(QStringLiteral("「갓」(U+AC13)…ほか 11153 文字")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("U+AC14")), qPrintable(told));
+        QVERIFY2(told.size() < 600, qPrintable(QString::number(told.size())));
+        QCOMPARE(text1->crlfText(), QStringLiteral("a"));
+    }
 };
 
 QTEST_MAIN(TestEntryTextBox)

@@ -87,6 +87,11 @@ private slots:
                                               << "124" << 124 << true;
         QTest::newRow("half-width") << "1234"
                                     << "1234" << 1234 << false;
+        // Blanks the reading does not skip: the password would be 0, as for full-width digits.
+        QTest::newRow("a NO-BREAK SPACE ahead") << "\u00A01234"
+                                                << "1234" << 1234 << true;
+        QTest::newRow("an ideographic space between") << "12\u300034"
+                                                      << "1234" << 1234 << true;
         QTest::newRow("other full-width letters are no digits") << "ＡＢ"
                                                                 << "ＡＢ" << 0 << false;
     }
