@@ -44,7 +44,9 @@ class Desktop:
         if visible_only:
             args.append("--onlyvisible")
         if pid is not None:
-            args += ["--pid", str(pid)]
+            # Without --all, xdotool takes a window that meets any one of the conditions: with
+            # two programs on the display, the other one's windows too.
+            args += ["--all", "--pid", str(pid)]
         args += ["--name", "."]
         out = self._xdotool(*args, check=False)
         found = []
