@@ -69,8 +69,12 @@ void EntryTextBox::setCrlfText(const QString& crlfText) {
 }
 
 void EntryTextBox::insertFromMimeData(const QMimeData* source) {
+    // The entry holds plain text only, so data without text (nothing copied yet, a picture)
+    // inserts nothing. It never reaches Qt: Qt 6.4 reads the first of its formats unchecked
+    // and crashes on data that has none, as a paste with no clipboard owner gives.
+    if (!source || !source->hasText()) return;
     // Decided before the text is in: laying it out once the old way could take minutes.
-    if (source->hasText()) wrapAnywhereFor(source->text());
+    wrapAnywhereFor(source->text());
     QPlainTextEdit::insertFromMimeData(source);
 }
 

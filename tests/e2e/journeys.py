@@ -7,8 +7,9 @@ import os
 import signal
 import subprocess
 
-from diary_program import (ENTRY_BOX_LEFT_TOP, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER, PASSWORD_ERROR,
-                           PASSWORD_PROMPT, PROGRAM_NAME, TWIPS_PER_PIXEL)
+from diary_program import (ENTRY_BOX_LEFT_TOP, FONT_SIZE_BOX, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER,
+                           PASSWORD_BOX, PASSWORD_ERROR, PASSWORD_PROMPT, PROGRAM_NAME,
+                           TWIPS_PER_PIXEL)
 from entry_files import WrongPassword
 from processes import wait_until
 
@@ -509,6 +510,56 @@ def two_folders_one_diary(j):
     check(os.path.islink(second_folder.data_dir), "B/data is no longer a link")
 
 
+def _paste_nothing(window, box_point):
+    """Ctrl+V, Shift+Insert and the middle button, each with nothing to paste, in the box at
+    box_point of the window, which has the focus. Nothing may be selected in the journey
+    before: the middle button pastes what was selected last."""
+    window.desktop.key("ctrl+v", "shift+Insert")
+    window.desktop.middle_click(window.id, *box_point)
+    window.settle()
+
+
+def paste_with_nothing_copied(j):
+    """On a display where nothing was ever copied or selected, pasting into the entry, the
+    password box, the font-size box and the password prompt inserts nothing, and the program
+    goes on."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    run = j.start(folder)
+    window = run.main_window()
+    window.click_entry_box()
+    window.type("abc")
+    _paste_nothing(window, (ENTRY_BOX_LEFT_TOP[0] + 40, ENTRY_BOX_LEFT_TOP[1] + 40))
+    check(run.running(), f"the program ended at a paste into the entry; see {run.log_path}")
+    for box in (PASSWORD_BOX, FONT_SIZE_BOX):
+        window.desktop.click(window.id, *box)
+        window.desktop.key("End")
+        window.type("1")
+        _paste_nothing(window, box)
+        check(run.running(), f"the program ended at a paste into a box; see {run.log_path}")
+    window.click_entry_box()  # leaves the font-size box, which refuses 91
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 1), "abc", "today's entry after the pastes")
+    same(folder.settings_values()[0], 9.0, "the font size after the pastes")
+
+    run = j.start(folder)
+    prompt = run.dialog(PASSWORD_PROMPT)
+    j.desktop.key("ctrl+v", "shift+Insert")
+    x, y, width, height = j.desktop.geometry(prompt)
+    j.desktop.middle_click(prompt, width // 2, height // 2)
+    check(run.running(), f"the program ended at a paste into the prompt; see {run.log_path}")
+    run.dialog(PASSWORD_PROMPT)
+    j.desktop.type_text("1")
+    j.desktop.key("Return")
+    window = run.main_window()
+    check(window.entry_ink() is not None, "today's entry does not show after the prompt")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 1), "abc", "today's entry after the prompt")
+
+
 JOURNEYS = {f.__name__: f for f in (
     first_start,
     password_round_trip,
@@ -525,4 +576,5 @@ JOURNEYS = {f.__name__: f for f in (
     session_end_at_startup_writes_nothing,
     two_folders_one_diary,
     tool_export_import_round_trip,
+    paste_with_nothing_copied,
 )}

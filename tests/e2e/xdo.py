@@ -126,6 +126,10 @@ class Desktop:
         # --sync: it waits without end when the pointer already stands there.
         self._xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")
 
+    def middle_click(self, window, x, y):
+        """A middle-button click (paste of the selection) at (x, y) of the window's client area."""
+        self._xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "2")
+
     def key(self, *keys, delay_ms=40):
         self._xdotool("key", "--delay", str(delay_ms), *keys)
 
