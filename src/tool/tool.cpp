@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "common/program_version.h"
 #include "tool/commands.h"
 #include "tool/exit_status.h"
 #include "tool/tool_help.h"
@@ -63,6 +64,10 @@ void fail(ToolIo& io, const QString& message) {
 }  // namespace
 
 int runTool(const QStringList& words, ToolIo& io) {
+    if (words == QStringList{QStringLiteral("--version")}) {
+        io.out(QStringLiteral("velmora-tool %1\n").arg(QLatin1String(kProgramVersion)));
+        return exit_status::kOk;
+    }
     const ParseResult parsed = parseToolArgs(words, kValueOptions);
     const ToolArgs& args = parsed.args;
     if (args.command.isEmpty() || args.command == u"help") {

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "common/program_version.h"
 #include "window/application_setup.h"
 #include "window/display_loss.h"
 #include "window/form1.h"
@@ -12,6 +14,11 @@
 #include "window/termination_signals.h"
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("velmora %s\n", velmora::kProgramVersion);
+        return 0;
+    }
     QApplication app(argc, argv);
     velmora::setUpApplication(app);
 
