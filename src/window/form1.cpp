@@ -102,6 +102,8 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
     // Direct: the manager's request must be answered before the signal returns.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitDataRequested,
             Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &Form1::askNotToBeRestarted,
+            Qt::DirectConnection);
 }
 
 Form1::~Form1() = default;
@@ -364,7 +366,16 @@ void Form1::commitDataRequested(QSessionManager& manager) {
     private:
         QSessionManager& manager_;
     } request(manager);
+    askNotToBeRestarted(manager);
     commitData(request);
+}
+
+void Form1::askNotToBeRestarted(QSessionManager& manager) {
+    // The diary keeps no state for the session to restore, and a restart would run it in the
+    // manager's folder, the home folder, not in the diary's: it would offer an empty data folder
+    // there. At the next login the diary is started as it was the first time, from the menu or
+    // the terminal, in its own folder.
+    manager.setRestartHint(QSessionManager::RestartNever);
 }
 
 int Form1::saveBeforeExit() {

@@ -48,6 +48,8 @@ public:
     int exitCode() const { return exitCode_; }
     // A wrong password ended the program: from then on no handler runs, not even on closing.
     bool hasEnded() const { return phase_ == Phase::Ended; }
+    // From the start until a wrong password or the close ends the run.
+    bool isRunning() const { return phase_ == Phase::Starting || phase_ == Phase::Open; }
 
     // The desktop session ends under the window: logout, shutdown, the terminal closed.
     enum class SessionEnd {
@@ -116,6 +118,7 @@ protected:
 private:
     void MonthView1_DateClick(QDate DateClicked);
     void commitDataRequested(QSessionManager& manager);
+    static void askNotToBeRestarted(QSessionManager& manager);
     bool saveWithoutDialogs();
     void finishSessionEnd(bool saved);
     // False when the user chose to keep the window open after a failed save.

@@ -11,6 +11,7 @@
 #include "window/display_loss.h"
 #include "window/form1.h"
 #include "window/qt_platform.h"
+#include "window/session_death.h"
 #include "window/termination_signals.h"
 
 int main(int argc, char** argv) {
@@ -40,6 +41,13 @@ int main(int argc, char** argv) {
         if (window.endSession() == velmora::Form1::SessionEnd::AtOnce) endAtOnce(window.exitCode());
     });
     velmora::callOnDisplayLoss([&] { endAtOnce(window.saveBeforeExit()); });
+    // The session manager waits for the program to end: it ends at once, whatever dialog is up,
+    // saving only what the close would save where it could run.
+    velmora::callOnSessionDeath([&] {
+        if (!window.isRunning()) return false;
+        endAtOnce(window.saveBeforeExit());
+        return true;
+    });
 
     if (!window.Form_Load()) return window.exitCode();
     window.show();

@@ -285,6 +285,28 @@ private slots:
         if (ends) QCOMPARE(diary.form->exitCode(), exit_codes::kLostAtSessionEnd);
     }
 
+    // The diary keeps no session state: a restart at the next login would run it in the
+    // manager's folder, not the diary's.
+    void diaryAsksNotToBeRestarted_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("asked to save before a logout") << true;
+        QTest::newRow("asked to save its state") << false;
+    }
+    void diaryAsksNotToBeRestarted() {
+        QFETCH(bool, commit);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* manager = qApp->findChild<QSessionManager*>();
+        QVERIFY(manager);
+        manager->setRestartHint(QSessionManager::RestartIfRunning);  // Qt's own choice
+        if (commit)
+            emit qApp->commitDataRequest(*manager);
+        else
+            emit qApp->saveStateRequest(*manager);
+        QCOMPARE(manager->restartHint(), QSessionManager::RestartNever);
+    }
+
     // The display going away: what the close would save is saved, where the close could run.
     void lostDisplaySavesWhatTheCloseWould_data() {
         QTest::addColumn<QString>("when");
