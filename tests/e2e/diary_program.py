@@ -46,9 +46,10 @@ class DiaryProgram:
         """Starts the program in its folder, or command (which must end up exec'ing it, so the
         pid stays the program's) in cwd."""
         env = dict(self._journey.session.env, **(extra_env or {}))
+        self.command = command or [self._journey.program]
         with open(self.log_path, "wb") as log:
             self.process = self._journey.processes.start(
-                command or [self._journey.program], cwd=cwd or self.folder.path, env=env,
+                self.command, cwd=cwd or self.folder.path, env=env,
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         return self
 

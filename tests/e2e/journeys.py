@@ -6,6 +6,7 @@ import glob
 import os
 import signal
 import subprocess
+import time
 
 from diary_program import (ENTRY_BOX_LEFT_TOP, FONT_SIZE_BOX, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER,
                            PASSWORD_BOX, PASSWORD_ERROR, PASSWORD_PROMPT, PROGRAM_NAME,
@@ -560,6 +561,76 @@ def paste_with_nothing_copied(j):
     same(folder.read_entry(today, 1), "abc", "today's entry after the prompt")
 
 
+def _in_a_session(j, name):
+    from session_manager import SessionManager  # the journeys without one need none of it
+
+    manager = SessionManager(j, name)
+    manager.start()
+    return manager
+
+
+def _logged_out(run, manager, status, what):
+    """Logs out of the manager's session and checks that the program ended with status at once:
+    the manager waits for no one, and the next login starts nothing of the diary's."""
+    started = time.monotonic()
+    manager.logout()
+    run.expect_exit(status, timeout=15)
+    took = time.monotonic() - started
+    check(took < 4, f"{run.label} took {took:.1f} s to end at the logout {what}; see "
+                    f"{run.log_path}")
+    manager.wait_ended(15)
+    saved = manager.saved_session()
+    check(f"Program={run.command[0]}\n" not in saved and
+          f"RestartCommand={run.command[0]}," not in saved,
+          f"the session saved at the logout {what} restarts the diary:\n{saved}")
+
+
+def logout_saves_the_entry(j):
+    """A real session manager's logout saves the entry on screen and the settings, once, ends
+    the program at once, and leaves nothing to restart it at the next login."""
+    manager = _in_a_session(j, "session")
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    run = j.start(folder, extra_env=manager.program_env())
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(SESSION_TEXT)
+    window.settle()
+    outer = window.outer_size()
+    _logged_out(run, manager, 0, "with the window up")
+    same(folder.read_entry(datetime.date.today(), 0), crlf(SESSION_TEXT), "today's entry")
+    same(folder.settings_values(), (9, outer[0] * TWIPS_PER_PIXEL, outer[1] * TWIPS_PER_PIXEL),
+         "velmora.ini")
+
+
+def logout_at_a_message_writes_nothing(j):
+    """A logout while the first start's folder message is up, or a day change's password
+    prompt, ends the program at once with status 0 and writes nothing more."""
+    manager = _in_a_session(j, "first-start")
+    folder = j.new_folder("first")
+    run = j.start(folder, extra_env=manager.program_env())
+    run.dialog(FOLDER_MISSING)
+    _logged_out(run, manager, 0, "at the folder message")
+    same(os.listdir(folder.path), [], "the working directory after a logout at the folder message")
+
+    manager = _in_a_session(j, "day-change")
+    folder = j.new_folder("prompt")
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    other = other_days(today, 1)[0]
+    folder.write_entry(other, 1234, SECRET)
+    run = j.start(folder, extra_env=manager.program_env())
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(TODAY_TEXT)
+    window.click_day(other)
+    run.dialog(PASSWORD_PROMPT)
+    before = files_of(folder)
+    _logged_out(run, manager, 0, "at a day change's password prompt")
+    same(files_of(folder), before, "the files after a logout at the password prompt")
+    same(folder.read_entry(today, 0), TODAY_TEXT, "the day left, saved by the click")
+
+
 JOURNEYS = {f.__name__: f for f in (
     first_start,
     password_round_trip,
@@ -577,4 +648,6 @@ JOURNEYS = {f.__name__: f for f in (
     two_folders_one_diary,
     tool_export_import_round_trip,
     paste_with_nothing_copied,
+    logout_saves_the_entry,
+    logout_at_a_message_writes_nothing,
 )}
