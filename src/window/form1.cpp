@@ -22,6 +22,7 @@
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
 #include "window/form1_layout.h"
+#include "window/keyboard_line_edit.h"
 #include "window/minimum_size_hints.h"
 #include "window/month_view.h"
 #include "window/native_frame.h"
@@ -121,7 +122,7 @@ void Form1::createControls() {
     connect(MonthView1, &MonthView::dateClicked, this, &Form1::MonthView1_DateClick);
     connect(MonthView1, &QCalendarWidget::currentPageChanged, this, &Form1::markShownPage);
 
-    Text2 = new QLineEdit(this);
+    Text2 = new KeyboardLineEdit(QString(), this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(toPixels(layout::kText2));
     maskWithAsterisks(*Text2);

@@ -56,6 +56,13 @@ class Desktop:
                 found.append(window)
         return found
 
+    def screen_windows(self):
+        """The windows shown on the screen's top level: window manager frames, and popups
+        such as an input method's candidate window, which have no frame and often no title."""
+        out = self._xdotool("search", "--onlyvisible", "--maxdepth", "1", "--class", "",
+                            check=False)
+        return {int(line) for line in out.split()}
+
     def wait_window(self, pid, name, timeout=20):
         """The one visible window of pid whose title matches name, waiting for it to appear."""
         found = wait_until(

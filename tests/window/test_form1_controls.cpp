@@ -174,8 +174,9 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("inputMethod");
         QTest::newRow("entry") << "Text1" << true;
-        // A number box: with the input method on, a Japanese desktop would give it full-width
-        // digits.
+        // Boxes typed on the keyboard: with the input method on, a Japanese desktop would give
+        // them full-width digits, and ibus hands them a second copy of what the entry took.
+        QTest::newRow("password box") << "Text2" << false;
         QTest::newRow("font-size box") << "Text3" << false;
     }
     void inputMethodWritesOnlyInTheEntry() {
@@ -190,6 +191,18 @@ private slots:
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QCoreApplication::sendEvent(widget, &query);
         QCOMPARE(query.value(Qt::ImEnabled).toBool(), inputMethod);
+
+        // Text committed to it anyway.
+        QTest::keyClicks(widget, "12");
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("あめ"));
+        QCoreApplication::sendEvent(widget, &commit);
+        const QString text = control == "Text1" ? diary.form->Text1_text()
+                                                : qobject_cast<QLineEdit*>(widget)->text();
+        QCOMPARE(text, control == "Text1"   ? QStringLiteral("12あめ")
+                       : control == "Text3" ? QStringLiteral("912")
+                                            : QStringLiteral("12"));
+        if (control == "Text2") QCOMPARE(diary.form->state().PASS_NO, 12);
     }
 
     // Nothing copied yet, or only a picture: a paste or a drop into any box inserts nothing, and
