@@ -48,6 +48,16 @@ int main(int argc, char** argv) {
         endAtOnce(window.saveBeforeExit());
         return true;
     });
+    // Neither may reach the window once it is gone: Qt goes on dispatching and writing warnings
+    // while the application object is torn down.
+    struct Uninstall {
+        Uninstall() = default;
+        Q_DISABLE_COPY_MOVE(Uninstall)
+        ~Uninstall() {
+            velmora::callOnSessionDeath({});
+            velmora::callOnDisplayLoss({});
+        }
+    } uninstall;
 
     if (!window.Form_Load()) return window.exitCode();
     window.show();

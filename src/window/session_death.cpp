@@ -30,6 +30,8 @@ QuitFilter* installed = nullptr;
 
 void callOnSessionDeath(std::function<bool()> onDeath) {
     delete installed;  // removes its filter
+    installed = nullptr;
+    if (!onDeath) return;
     installed = new QuitFilter(std::move(onDeath));
     QCoreApplication::instance()->installEventFilter(installed);
 }

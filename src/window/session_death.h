@@ -12,7 +12,7 @@ namespace velmora {
 // and the manager would wait for a program that does not end. While this is installed, every
 // Quit event for the application goes to `onDeath` first; it ends the process itself, or
 // returns false to leave the event to Qt (a Quit once the window is closed, which ends the
-// event loop).
+// event loop). An empty function uninstalls it.
 void callOnSessionDeath(std::function<bool()> onDeath);
 
 }  // namespace velmora
