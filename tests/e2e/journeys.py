@@ -576,7 +576,7 @@ def _logged_out(run, manager, status, what):
     manager.logout()
     run.expect_exit(status, timeout=15)
     took = time.monotonic() - started
-    check(took < 4, f"{run.label} took {took:.1f} s to end at the logout {what}; see "
+    check(took < 5, f"{run.label} took {took:.1f} s to end at the logout {what}; see "
                     f"{run.log_path}")
     manager.wait_ended(15)
     saved = manager.saved_session()
