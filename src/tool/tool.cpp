@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "common/file_system.h"
+#include "common/program_version.h"
 #include "tool/command_registry.h"
 #include "tool/exit_status.h"
 #include "tool/tool_help.h"
@@ -28,6 +29,10 @@ void fail(ToolIo& io, const QString& message) {
 }
 
 int runCommandLine(const QStringList& words, ToolIo& io) {
+    if (words == QStringList{QStringLiteral("--version")}) {
+        io.out(QStringLiteral("velmora-tool %1\n").arg(QLatin1String(kProgramVersion)));
+        return exit_status::kOk;
+    }
     const ParseResult parsed = parseToolArgs(words, valueOptions());
     const ToolArgs& args = parsed.args;
     if (args.command.isEmpty() || args.command == u"help") {

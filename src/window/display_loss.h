@@ -12,7 +12,7 @@ namespace velmora {
 // would be lost. The warning is the last thing Qt does before that exit, on the window's thread
 // and with every object still alive, so it is where the program can still save: while this is
 // installed, `onLoss` runs there. It must end the process itself; if it returns, Qt's exit
-// follows.
+// follows. An empty function calls nothing.
 void callOnDisplayLoss(std::function<void()> onLoss);
 
 // True for the warning with which Qt's X11 platform ends the process.

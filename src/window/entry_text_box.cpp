@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/entry_text_box.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMimeData>
@@ -69,8 +70,12 @@ void EntryTextBox::setCrlfText(const QString& crlfText) {
 }
 
 void EntryTextBox::insertFromMimeData(const QMimeData* source) {
+    // The entry holds plain text only, so data without text (nothing copied yet, a picture)
+    // inserts nothing. It never reaches Qt: Qt 6.4 reads the first of its formats unchecked
+    // and crashes on data that has none, as a paste with no clipboard owner gives.
+    if (!source || !source->hasText()) return;
     // Decided before the text is in: laying it out once the old way could take minutes.
-    if (source->hasText()) wrapAnywhereFor(source->text());
+    wrapAnywhereFor(source->text());
     QPlainTextEdit::insertFromMimeData(source);
 }
 
@@ -103,6 +108,9 @@ void EntryTextBox::commitComposition() {
     committedByInputMethod_ = false;
     InputMethodRequests& method = inputMethod();
     method.commit();
+    // Qt's ibus context commits its own copy of the text and resets ibus, whose engine (Mozc)
+    // then commits the same text once more, a moment later: that copy is no typing.
+    if (committedByInputMethod_) expectEcho(shown);
     if (!composing_.isEmpty()) method.reset();
     // Either request has ended the composition or both were made: the input method holds no
     // copy of it now that it could commit again later.
@@ -117,7 +125,28 @@ void EntryTextBox::commitComposition() {
     QCoreApplication::sendEvent(this, &commit);
 }
 
+void EntryTextBox::expectEcho(const QString& committed) {
+    echo_ = committed;
+    echoSince_.start();
+}
+
+bool EntryTextBox::isEcho(const QInputMethodEvent& event) {
+    if (echo_.isEmpty()) return false;
+    // The copy comes straight after the commit, before anything the user types next: ibus
+    // answers in order, and any other text from the input method ends the wait for it.
+    constexpr qint64 kEchoWithinMs = 3000;
+    const bool echo = composing_.isEmpty() && event.preeditString().isEmpty() &&
+                      event.commitString() == echo_ && event.replacementLength() == 0 &&
+                      echoSince_.elapsed() < kEchoWithinMs;
+    if (echo || !event.preeditString().isEmpty() || !event.commitString().isEmpty()) echo_.clear();
+    return echo;
+}
+
 void EntryTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (isEcho(*event)) {
+        event->accept();
+        return;
+    }
     QPlainTextEdit::inputMethodEvent(event);
     if (!event->commitString().isEmpty()) committedByInputMethod_ = true;
     // Every input method event gives the whole text being composed; an empty one ends it.
@@ -135,6 +164,14 @@ bool EntryTextBox::event(QEvent* event) {
 }
 
 bool EntryTextBox::viewportEvent(QEvent* event) {
+    // A click in the box ends a composition as a date click does: committed once, and the input
+    // method asked to end it too (fcitx5 would otherwise keep its candidate window on screen).
+    // Qt's own answer to the click asks the input method to commit, and shows nothing more of
+    // the text where it does not; ibus then commits a second copy.
+    if ((event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        isComposing())
+        commitComposition();
     // Mouse edits arrive here: drops, middle-button pastes and the context menu's actions.
     bool handled = false;
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 
 namespace velmora {
@@ -50,6 +51,9 @@ private:
     void noteChange(int position, int charsRemoved, int charsAdded);
     void filterEdits();
     InputMethodRequests& inputMethod() const;
+    void expectEcho(const QString& committed);
+    // The input method's second copy of text it committed when asked to: taken out of the way.
+    bool isEcho(const QInputMethodEvent& event);
     void wrapAnywhereFor(QStringView text);
     void followUnbreakableRuns(int position, int charsRemoved, int charsAdded);
 
@@ -63,6 +67,10 @@ private:
     // An input method event committed text since commitComposition began.
     bool committedByInputMethod_ = false;
     InputMethodRequests* requests_ = nullptr;
+    // Text that the input method committed when asked to and may commit once more, and since
+    // when; empty when no second copy is due.
+    QString echo_;
+    QElapsedTimer echoSince_;
     int undoStepsSeen_ = 0;
 };
 

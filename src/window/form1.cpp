@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/leading_number.h"
 #include "common/password_text.h"
@@ -27,6 +28,7 @@
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
 #include "window/form1_layout.h"
+#include "window/keyboard_line_edit.h"
 #include "window/minimum_size_hints.h"
 #include "window/month_view.h"
 #include "window/native_frame.h"
@@ -107,7 +109,9 @@ Form1::Form1(DiaryPlatform& platform, QString workingDirectory, QWidget* parent)
     updateMinimumSize();
     layOutText1();
     // Direct: the manager's request must be answered before the signal returns.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData,
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitDataRequested,
+            Qt::DirectConnection);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &Form1::askNotToBeRestarted,
             Qt::DirectConnection);
 }
 
@@ -126,7 +130,7 @@ void Form1::createControls() {
     connect(MonthView1, &MonthView::dateClicked, this, &Form1::MonthView1_DateClick);
     connect(MonthView1, &QCalendarWidget::currentPageChanged, this, &Form1::markShownPage);
 
-    Text2 = new QLineEdit(this);
+    Text2 = new KeyboardLineEdit(QString(), this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(toPixels(layout::kText2));
     maskWithAsterisks(*Text2);
@@ -231,7 +235,7 @@ bool Form1::Form_Load() {
     settings_.removeInterruptedSave();
     tellIfReadOnly(platform_, dataFolder);
     watchDataFolder(dataFolder);
-    whileBusy([this] {
+    whileBusy(Work::Loading, [this] {
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
         if (entries_.DATA_LOAD() == DayEntries::LoadOutcome::Ended) {
@@ -241,14 +245,15 @@ bool Form1::Form_Load() {
         settings_.LOAD_INI();
         markShownPage();
     });
-    started_ = entryHeld_ = !ended_;
-    if (started_) watchShownDay();
-    return !ended_;
+    if (phase_ == Phase::Ended) return false;
+    phase_ = Phase::Open;
+    watchShownDay();
+    return true;
 }
 
 void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {
-    if (ended_) return;
-    whileBusy([this] {
+    if (phase_ == Phase::Ended) return;
+    whileBusy(Work::Saving, [this] {
         const QDate leftDay = shownDay_;
         const QString leftFile = state_.DATA_FILE;
         const bool saved = entries_.DATA_SAVE();
@@ -258,7 +263,7 @@ void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {
             MonthView1->setSelectedDate(leftDay);
             return;
         }
-        entryHeld_ = false;
+        work_ = Work::Loading;
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
         Text1_setText(QString());
@@ -266,15 +271,14 @@ void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {
             endRun();
             return;
         }
-        entryHeld_ = true;
+        work_ = Work::Saving;
         watchShownDay();
     });
 }
 
 bool Form1::Form_Unload() {
     bool closing = true;
-    unloading_ = true;
-    whileBusy([&] {
+    whileBusy(Work::Closing, [&] {
         if (!entries_.DATA_SAVE() &&
             !platform_.askYesNo(texts::kCloseUnsaved, texts::kCloseUnsavedTitle)) {
             closing = false;
@@ -283,22 +287,21 @@ bool Form1::Form_Unload() {
         // A settings file that cannot be written has been reported; closing goes on.
         settings_.SAVE_INI();
     });
-    unloading_ = false;
-    unloaded_ = closing;
+    if (closing) phase_ = Phase::Closed;
     return closing;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (ended_ || unloaded_) {
+    if (phase_ == Phase::Ended || phase_ == Phase::Closed) {
         event->accept();
         return;
     }
-    if (busy_) {
+    if (work_ != Work::None) {
         // Only the session manager's close gets here, from inside the event pump: the window
         // manager's is input, and waits. Closing in the middle of a save or a load would save a
         // half-changed day. The close runs once the procedure is done, unless it is the close
         // already being handled.
-        if (!unloading_) closeDeferred_ = true;
+        if (work_ != Work::Closing && pending_ == Pending::None) pending_ = Pending::Close;
         event->ignore();
         return;
     }
@@ -308,31 +311,36 @@ void Form1::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-template <typename Work>
-void Form1::whileBusy(Work&& work) {
-    const bool outermost = !busy_;
-    busy_ = true;
+template <typename Procedure>
+void Form1::whileBusy(Work kind, Procedure&& procedure) {
+    // A procedure inside another one's event pump (the display lost in it) is part of that one.
+    if (work_ != Work::None) {
+        procedure();
+        return;
+    }
+    work_ = kind;
     // A refusal's message waits until the day on screen is saved or loaded.
     notice_->setHeld(true);
-    work();
-    if (!outermost) return;
-    busy_ = false;
+    procedure();
+    work_ = Work::None;
     notice_->setHeld(false);
-    if (terminationDeferred_) {
-        terminationDeferred_ = false;
-        endSession();
-    }
-    if (closeDeferred_) {
-        closeDeferred_ = false;
-        if (!ended_ && !unloaded_) close();
+    switch (std::exchange(pending_, Pending::None)) {
+        case Pending::Termination:
+            endSession();
+            break;
+        case Pending::Close:
+            if (phase_ == Phase::Open) close();
+            break;
+        case Pending::None:
+            break;
     }
 }
 
 Form1::SessionEnd Form1::endSession() {
-    if (!started_) return SessionEnd::AtOnce;
-    if (ended_ || unloaded_) return SessionEnd::Ending;
-    if (busy_) {
-        terminationDeferred_ = true;
+    if (phase_ == Phase::Starting) return SessionEnd::AtOnce;
+    if (phase_ != Phase::Open) return SessionEnd::Ending;
+    if (work_ != Work::None) {
+        pending_ = Pending::Termination;
         return SessionEnd::Ending;
     }
     finishSessionEnd(saveWithoutDialogs());
@@ -344,14 +352,14 @@ bool Form1::commitSession(const std::function<bool()>& mayAsk) {
     // Before the window is shown and after the close there is nothing to save; in the middle
     // of a save or a load, the day on screen is being kept whole by that procedure, and the
     // close that ends the session saves it.
-    if (!started_ || ended_ || unloaded_ || busy_) return true;
+    if (phase_ != Phase::Open || work_ != Work::None) return true;
     if (saveWithoutDialogs()) {
         platform_.setSessionEnding(false);
         return true;
     }
     // Asking may wait for the manager, and a termination can come meanwhile.
     const bool asking = mayAsk();
-    if (unloaded_) return true;
+    if (phase_ == Phase::Closed) return true;
     if (!asking) {
         finishSessionEnd(false);
         platform_.endProgram();
@@ -359,7 +367,7 @@ bool Form1::commitSession(const std::function<bool()>& mayAsk) {
     }
     platform_.setSessionEnding(false);
     bool saved = false;
-    whileBusy([&] {
+    whileBusy(Work::Saving, [&] {
         saved = entries_.DATA_SAVE();
         // A settings file that cannot be written has been reported; it is no reason to stay.
         if (saved) settings_.SAVE_INI();
@@ -367,21 +375,44 @@ bool Form1::commitSession(const std::function<bool()>& mayAsk) {
     return saved;
 }
 
-void Form1::commitData(QSessionManager& manager) {
+void Form1::commitData(LogoutRequest& request) {
     // Interaction is asked for only when there is something to tell: the manager makes every
     // program that asks take its turn.
     bool interacting = false;
     const bool saved =
-        commitSession([&] { return interacting = manager.allowsErrorInteraction(); });
-    if (interacting) manager.release();
-    if (!saved) manager.cancel();
+        commitSession([&] { return interacting = request.allowsErrorInteraction(); });
+    if (interacting) request.release();
+    if (!saved) request.cancel();
+}
+
+void Form1::commitDataRequested(QSessionManager& manager) {
+    class FromManager final : public LogoutRequest {
+    public:
+        explicit FromManager(QSessionManager& manager) : manager_(manager) {}
+        bool allowsErrorInteraction() override { return manager_.allowsErrorInteraction(); }
+        void release() override { manager_.release(); }
+        void cancel() override { manager_.cancel(); }
+
+    private:
+        QSessionManager& manager_;
+    } request(manager);
+    askNotToBeRestarted(manager);
+    commitData(request);
+}
+
+void Form1::askNotToBeRestarted(QSessionManager& manager) {
+    // The diary keeps no state for the session to restore, and a restart would run it in the
+    // manager's folder, the home folder, not in the diary's: it would offer an empty data folder
+    // there. At the next login the diary is started as it was the first time, from the menu or
+    // the terminal, in its own folder.
+    manager.setRestartHint(QSessionManager::RestartNever);
 }
 
 int Form1::saveBeforeExit() {
     // This runs inside Qt's event dispatch, perhaps in the event pump of a save or a load that
     // will never go on. A save under way is simply made again from the same box and file; in a
     // load, the box is not the day's entry, and nothing is written.
-    if (started_ && !ended_ && !unloaded_ && entryHeld_) finishSessionEnd(saveWithoutDialogs());
+    if (phase_ == Phase::Open && work_ != Work::Loading) finishSessionEnd(saveWithoutDialogs());
     return exitCode_;
 }
 
@@ -390,18 +421,18 @@ bool Form1::saveWithoutDialogs() {
     bool saved = false;
     // After a failed entry nothing else is written: the settings would only tell of a run
     // whose entry is gone.
-    whileBusy([&] { saved = entries_.DATA_SAVE() && settings_.SAVE_INI(); });
+    whileBusy(Work::Saving, [&] { saved = entries_.DATA_SAVE() && settings_.SAVE_INI(); });
     return saved;
 }
 
 void Form1::finishSessionEnd(bool saved) {
-    unloaded_ = true;
+    phase_ = Phase::Closed;
     exitCode_ = saved ? exit_codes::kClosed : exit_codes::kLostAtSessionEnd;
     if (!saved) platform_.messageBox(texts::kLostAtSessionEnd, texts::kSessionEndTitle);
 }
 
 void Form1::endRun() {
-    ended_ = true;
+    phase_ = Phase::Ended;
     exitCode_ = exit_codes::kWrongPassword;
 }
 
@@ -444,16 +475,15 @@ void Form1::watchShownDay() {
 }
 
 void Form1::followDataFolder() {
-    if (!started_ || ended_ || unloaded_) return;
-    if (busy_) {
+    if (phase_ != Phase::Open) return;
+    if (work_ != Work::None) {
         // The day is being saved or loaded; the look waits until it is done.
         followTimer_->start();
         return;
     }
-    if (entryHeld_) {
-        whileBusy([this] { entries_.followDisk(Text1->isComposing()); });
-        if (ended_ || unloaded_) return;
-    }
+    // Text1 holds the shown day's entry; a reload makes it the file's again, as a load does.
+    whileBusy(Work::Loading, [this] { entries_.followDisk(Text1->isComposing()); });
+    if (phase_ != Phase::Open) return;
     markShownPage();
     watchShownDay();
 }
@@ -505,7 +535,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         // A context menu or another application taking the focus for a while is no leaving of
         // the box: the focus comes back to it.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !ended_)
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            phase_ != Phase::Ended)
             Text3_LostFocus();
     }
     return QWidget::eventFilter(watched, event);

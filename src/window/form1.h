@@ -50,7 +50,9 @@ public:
     // How the program ends; see exit_codes.h. The program returns it when its event loop ends.
     int exitCode() const { return exitCode_; }
     // A wrong password ended the program: from then on no handler runs, not even on closing.
-    bool hasEnded() const { return ended_; }
+    bool hasEnded() const { return phase_ == Phase::Ended; }
+    // From the start until a wrong password or the close ends the run.
+    bool isRunning() const { return phase_ == Phase::Starting || phase_ == Phase::Open; }
 
     // The desktop session ends under the window: logout, shutdown, the terminal closed.
     enum class SessionEnd {
@@ -71,6 +73,22 @@ public:
     // so that the entry stays on screen. Otherwise the program ends as endSession() ends it. A
     // save that succeeds leaves the window as it is, since the logout may yet be cancelled.
     bool commitSession(const std::function<bool()>& mayAsk);
+    // What the diary asks of the session manager that asks for the entry to be saved; Qt's
+    // QSessionManager in the program, a scripted one in tests.
+    class LogoutRequest {
+    public:
+        virtual ~LogoutRequest() = default;
+        // Whether the user may be told of a failed save; may wait for the manager's turn.
+        virtual bool allowsErrorInteraction() = 0;
+        // Ends the turn that allowsErrorInteraction() waited for.
+        virtual void release() = 0;
+        // Asks the manager to cancel the logout.
+        virtual void cancel() = 0;
+    };
+    // Answers the session manager's request to save: commitSession, with the turn to tell of a
+    // failure asked for only when there is one, and the logout cancelled when the entry stays
+    // on screen unsaved.
+    void commitData(LogoutRequest& request);
     // The display is gone and the process ends now: saves what the close would save, with no
     // dialog and no event dispatched, and returns the exit code. Nothing is written before the
     // window is shown, after a wrong password, once the close has run, or while a day is being
@@ -102,7 +120,8 @@ protected:
 
 private:
     void MonthView1_DateClick(QDate DateClicked);
-    void commitData(QSessionManager& manager);
+    void commitDataRequested(QSessionManager& manager);
+    static void askNotToBeRestarted(QSessionManager& manager);
     bool saveWithoutDialogs();
     void finishSessionEnd(bool saved);
     // False when the user chose to keep the window open after a failed save.
@@ -127,8 +146,38 @@ private:
     // What the window knows of its size and frame now, for the outer-size arithmetic.
     WindowMetrics metrics() const;
     OuterSize outerSize() const { return OuterSize(metrics()); }
-    template <typename Work>
-    void whileBusy(Work&& work);
+    // Where the run stands; every handler asks it first.
+    enum class Phase {
+        // Form_Load runs: the window is not shown and nothing may be written.
+        Starting,
+        // The window is shown with a day's entry.
+        Open,
+        // A wrong password ended the program: no handler runs any more.
+        Ended,
+        // The close has run, or the end of the session: nothing more is written.
+        Closed,
+    };
+    // A save or a load under way, within the phase (the load at the start, a day change, the
+    // close): it runs inside Starting and Open, and a wrong password or the display's loss may
+    // end the phase in the middle of it. The event pump inside it holds back the user's input,
+    // but a termination, or the session manager closing the window, can arrive in it; either
+    // waits until the procedure is done.
+    enum class Work {
+        None,
+        // Text1 holds the entry of the day DATA_FILE names.
+        Saving,
+        // Text1 does not hold the day's entry: a day change between the save and the load, or
+        // the load itself.
+        Loading,
+        // The close's own save, which may ask whether to close unsaved.
+        Closing,
+    };
+    // What arrived during the work, run once it is done. A termination outranks a close: it runs
+    // the close itself, after which a close does nothing.
+    enum class Pending { None, Close, Termination };
+
+    template <typename Procedure>
+    void whileBusy(Work kind, Procedure&& procedure);
 
     DiaryPlatform& platform_;
     DiaryState state_;
@@ -159,19 +208,9 @@ private:
     // The day whose entry is on screen: the one DATE_TO_FILE last took.
     QDate shownDay_;
     int exitCode_ = 0;
-    bool ended_ = false;
-    bool unloaded_ = false;
-    // Form_Load is done: from here on the window is shown.
-    bool started_ = false;
-    // Text1 holds the entry of the day DATA_FILE names; not so in the middle of a day change.
-    bool entryHeld_ = false;
-    // A save or a load is under way. The event pump inside it holds back the user's input, but
-    // a termination, or the session manager closing the window, can arrive in it; either waits
-    // until the procedure is done.
-    bool busy_ = false;
-    bool unloading_ = false;
-    bool closeDeferred_ = false;
-    bool terminationDeferred_ = false;
+    Phase phase_ = Phase::Starting;
+    Work work_ = Work::None;
+    Pending pending_ = Pending::None;
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.
     WindowPlacement placement_{*this};

@@ -4,16 +4,24 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/no_core_dumps.h"
+#include "common/program_version.h"
 #include "window/application_setup.h"
 #include "window/display_loss.h"
 #include "window/form1.h"
 #include "window/qt_platform.h"
+#include "window/session_death.h"
 #include "window/termination_signals.h"
 
 int main(int argc, char** argv) {
     velmora::keepOutOfCoreDumps();
+    // Answered before Qt starts, so that it needs no display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("velmora %s\n", velmora::kProgramVersion);
+        return 0;
+    }
     QApplication app(argc, argv);
     velmora::setUpApplication(app);
 
@@ -35,6 +43,23 @@ int main(int argc, char** argv) {
         if (window.endSession() == velmora::Form1::SessionEnd::AtOnce) endAtOnce(window.exitCode());
     });
     velmora::callOnDisplayLoss([&] { endAtOnce(window.saveBeforeExit()); });
+    // The session manager waits for the program to end: it ends at once, whatever dialog is up,
+    // saving only what the close would save where it could run.
+    velmora::callOnSessionDeath([&] {
+        if (!window.isRunning()) return false;
+        endAtOnce(window.saveBeforeExit());
+        return true;
+    });
+    // Neither may reach the window once it is gone: Qt goes on dispatching and writing warnings
+    // while the application object is torn down.
+    struct Uninstall {
+        Uninstall() = default;
+        Q_DISABLE_COPY_MOVE(Uninstall)
+        ~Uninstall() {
+            velmora::callOnSessionDeath({});
+            velmora::callOnDisplayLoss({});
+        }
+    } uninstall;
 
     if (!window.Form_Load()) return window.exitCode();
     window.show();

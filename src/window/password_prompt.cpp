@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "window/keyboard_line_edit.h"
 #include "window/password_style.h"
 #include "window/window_texts.h"
 
@@ -19,7 +20,7 @@ PasswordPrompt::PasswordPrompt(const QString& prompt, const QString& title, QWid
 
     auto* label = new QLabel(prompt, this);
     label->setTextFormat(Qt::PlainText);
-    field_ = new QLineEdit(this);
+    field_ = new KeyboardLineEdit(QString(), this);
     field_->setObjectName(QStringLiteral("passwordField"));
     maskWithAsterisks(*field_);
     // A screen reader reads the prompt as the field's name, and again as the dialog's.

@@ -45,9 +45,10 @@ class DiaryProgram:
         """Starts the program in its folder, or command (which must end up exec'ing it, so the
         pid stays the program's) in cwd."""
         env = dict(self._journey.session.env, **(extra_env or {}))
+        self.command = command or [self._journey.program]
         with open(self.log_path, "wb") as log:
             self.process = self._journey.processes.start(
-                command or [self._journey.program], cwd=cwd or self.folder.path, env=env,
+                self.command, cwd=cwd or self.folder.path, env=env,
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         return self
 
@@ -60,8 +61,28 @@ class DiaryProgram:
 
     # Dialogs
 
+    def wait_window(self, title, timeout=20):
+        """The one visible window of the program whose title matches, waiting for it to appear;
+        a program that ends meanwhile fails the step at once, with what it wrote."""
+        def shown():
+            if not self.running():
+                raise AssertionError(self.ended_early(f"a window titled {title!r}"))
+            return self.desktop.windows(pid=self.pid, name=title)
+
+        return wait_until(shown, timeout, what=f"a window titled {title!r} of {self.label}")[0]
+
+    def ended_early(self, what):
+        """Why the program is not there: its exit status and the end of its output."""
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                output = log.read()[-4000:]
+        except OSError as error:
+            output = f"(unreadable: {error})"
+        return (f"{self.label} ended with status {self.process.returncode} before showing "
+                f"{what}; its output, in {self.log_path}:\n{output or '(none)'}")
+
     def dialog(self, title, timeout=20):
-        window = self.desktop.wait_window(self.pid, title, timeout)
+        window = self.wait_window(title, timeout)
         self.desktop.activate(window)
         return window
 
@@ -87,7 +108,7 @@ class DiaryProgram:
                    what="the password prompt to close")
 
     def main_window(self, timeout=20):
-        window = DiaryWindow(self, self.desktop.wait_window(self.pid, MAIN_WINDOW, timeout))
+        window = DiaryWindow(self, self.wait_window(MAIN_WINDOW, timeout))
         window.settle()
         screen_width, screen_height = self.desktop.screen_size()
 

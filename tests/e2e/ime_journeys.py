@@ -6,7 +6,7 @@ import datetime
 import os
 import time
 
-from diary_program import ENTRY_BOX_LEFT_TOP
+from diary_program import ENTRY_BOX_LEFT_TOP, FONT_SIZE_BOX, PASSWORD_BOX
 from input_methods import InputMethod
 from journeys import check, other_days, same
 from processes import wait_until
@@ -162,6 +162,78 @@ def _refused_candidate(j, framework):
          f"{today} after closing under {framework}")
 
 
+def _focus_moved_while_composing(j, framework):
+    """Text left composing when the password box or the font-size box is clicked is committed
+    into the entry once, and nothing of it lands in the box clicked."""
+    folder, run, window = _start(j, framework)
+    today = datetime.date.today()
+    _typed(window, "kyou", "Return")  # きょう, committed
+    # Each box is typed into as the user sees it, without clearing it first: the empty
+    # password box, and the font size after the 9 it shows.
+    _typed(window, "ame", composed=True)  # あめ, not committed
+    window.desktop.click(window.id, *PASSWORD_BOX)
+    window.settle()
+    window.type("1234")
+    window.click_entry_box()
+    _typed(window, "kumo", composed=True)  # くも, not committed
+    window.desktop.click(window.id, *FONT_SIZE_BOX)
+    window.settle()
+    window.desktop.key("End", "BackSpace")
+    window.type("12")
+    window.click_entry_box()
+    _typed(window, "ato", "Return")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 1234), "きょうあめくもあと",
+         f"{today} under {framework}, read with the password typed")
+    same(folder.settings_values()[0], 12.0, f"the font size typed under {framework}")
+
+
+def _clicked_while_composing(j, framework):
+    """Text left composing when the entry box itself is clicked, with the left button or the
+    middle one, is committed once, the input method's windows close, and typing goes on."""
+    folder, run, window = _start(j, framework)
+    today = datetime.date.today()
+    left, top = ENTRY_BOX_LEFT_TOP
+    # Below the text and right of it, where no candidate window opens.
+    below_the_text = (left + 400, top + 340)
+    _typed(window, "kyou", "Return")
+    time.sleep(1)
+    before = j.desktop.screen_windows()  # the window's frame, and nothing of Mozc's
+    # Composed, converted (Space) with the candidates on screen, and composed again.
+    rounds = (("ame", (), window.desktop.click), ("kyouhaame", ("space",), window.desktop.click),
+              ("kumo", (), window.desktop.middle_click))
+    for romaji, keys, click in rounds:
+        _typed(window, romaji, *keys, composed=True)
+        popups = j.desktop.screen_windows() - before
+        print(f"{framework}: {len(popups)} window(s) of the input method while composing")
+        click(window.id, *below_the_text)
+        window.settle()
+        time.sleep(1)
+        same(sorted(j.desktop.screen_windows() - before), [],
+             f"the input method's windows after a click while composing under {framework}")
+    _typed(window, "ato", "Return")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 0), f"きょうあめ{KYOUHAAME_CONVERTED}くもあと", f"{today} under {framework}")
+
+
+def ime_fcitx5_focus_moved_while_composing(j):
+    _focus_moved_while_composing(j, "fcitx5")
+
+
+def ime_ibus_focus_moved_while_composing(j):
+    _focus_moved_while_composing(j, "ibus")
+
+
+def ime_fcitx5_clicked_while_composing(j):
+    _clicked_while_composing(j, "fcitx5")
+
+
+def ime_ibus_clicked_while_composing(j):
+    _clicked_while_composing(j, "ibus")
+
+
 def ime_fcitx5_typing(j):
     _typing(j, "fcitx5")
 
@@ -183,4 +255,8 @@ IME_JOURNEYS = {f.__name__: f for f in (
     ime_ibus_typing,
     ime_fcitx5_refused_candidate,
     ime_ibus_refused_candidate,
+    ime_fcitx5_focus_moved_while_composing,
+    ime_ibus_focus_moved_while_composing,
+    ime_fcitx5_clicked_while_composing,
+    ime_ibus_clicked_while_composing,
 )}

@@ -159,12 +159,26 @@ class InputMethod:
             time.sleep(0.5)
 
     def command(self, argv):
-        """argv run as the input method's user, with its environment."""
+        """argv run as the input method's user, with its environment. A program given by its
+        path is run from a copy that user can read: the build folder may lie in a folder only
+        its owner can enter, such as root's home."""
         prefix = []
         if self._user:
             prefix = ["setpriv", f"--reuid={self._user.pw_uid}", f"--regid={self._user.pw_gid}",
                       "--clear-groups"]
+            if os.path.isabs(argv[0]):
+                argv = [self._runnable_copy(argv[0]), *argv[1:]]
         return prefix + ["env", "-i", *(f"{k}={v}" for k, v in self.env.items()), *argv]
+
+    def _runnable_copy(self, path):
+        folder = self._journey.scratch_path("programs")
+        copy = os.path.join(folder, os.path.basename(path))
+        if not os.path.exists(copy):
+            os.makedirs(folder, exist_ok=True)
+            os.chmod(folder, 0o755)
+            shutil.copy2(path, copy)
+            os.chmod(copy, 0o755)
+        return copy
 
     def hand_over(self, path):
         """Gives a folder of the journey to the input method's user, so the program can write it."""

@@ -72,6 +72,9 @@ class Journey:
         """Keeps a picture of the screen, the diary folders, and where a program that still
         runs is stuck, in the output folder."""
         kept = [self._record_stacks(p) for p in self._programs if p.process and p.running()]
+        # What the programs and the helpers wrote: the reason is often there, not on screen.
+        kept += sorted(os.path.join(self.output_dir, name) for name in os.listdir(self.output_dir)
+                       if name.endswith(".log"))
         if self.desktop is not None:
             shot = os.path.join(self.output_dir, "failure.png")
             try:
@@ -80,8 +83,9 @@ class Journey:
             except Exception as error:  # the display itself may be what failed
                 print(f"no screenshot: {error}")
         # The journey's folders, and a diary kept in the home folder; not the rest of the home
-        # folder, which holds the display's sockets.
-        folders = [name for name in os.listdir(self._root) if name != "home"]
+        # folder, which holds the display's sockets, nor the copies of the programs that
+        # another user runs.
+        folders = [name for name in os.listdir(self._root) if name not in ("home", "programs")]
         if os.path.isdir(os.path.join(self._root, "home", "Velmora")):
             folders.append(os.path.join("home", "Velmora"))
         for name in folders:

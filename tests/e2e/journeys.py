@@ -6,9 +6,11 @@ import glob
 import os
 import signal
 import subprocess
+import time
 
-from diary_program import (ENTRY_BOX_LEFT_TOP, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER, PASSWORD_ERROR,
-                           PASSWORD_PROMPT, PROGRAM_NAME, TWIPS_PER_PIXEL)
+from diary_program import (ENTRY_BOX_LEFT_TOP, FONT_SIZE_BOX, FOLDER_MISSING, MAIN_WINDOW, MIN_OUTER,
+                           PASSWORD_BOX, PASSWORD_ERROR, PASSWORD_PROMPT, PROGRAM_NAME,
+                           TWIPS_PER_PIXEL)
 from entry_files import WrongPassword
 from processes import wait_until
 
@@ -505,6 +507,126 @@ def two_folders_one_diary(j):
     check(os.path.islink(second_folder.data_dir), "B/data is no longer a link")
 
 
+def _paste_nothing(window, box_point):
+    """Ctrl+V, Shift+Insert and the middle button, each with nothing to paste, in the box at
+    box_point of the window, which has the focus. Nothing may be selected in the journey
+    before: the middle button pastes what was selected last."""
+    window.desktop.key("ctrl+v", "shift+Insert")
+    window.desktop.middle_click(window.id, *box_point)
+    window.settle()
+
+
+def paste_with_nothing_copied(j):
+    """On a display where nothing was ever copied or selected, pasting into the entry, the
+    password box, the font-size box and the password prompt inserts nothing, and the program
+    goes on."""
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    run = j.start(folder)
+    window = run.main_window()
+    window.click_entry_box()
+    window.type("abc")
+    _paste_nothing(window, (ENTRY_BOX_LEFT_TOP[0] + 40, ENTRY_BOX_LEFT_TOP[1] + 40))
+    check(run.running(), f"the program ended at a paste into the entry; see {run.log_path}")
+    for box in (PASSWORD_BOX, FONT_SIZE_BOX):
+        window.desktop.click(window.id, *box)
+        window.desktop.key("End")
+        window.type("1")
+        _paste_nothing(window, box)
+        check(run.running(), f"the program ended at a paste into a box; see {run.log_path}")
+    window.click_entry_box()  # leaves the font-size box, which refuses 91
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 1), "abc", "today's entry after the pastes")
+    same(folder.settings_values()[0], 9.0, "the font size after the pastes")
+
+    run = j.start(folder)
+    prompt = run.dialog(PASSWORD_PROMPT)
+    j.desktop.key("ctrl+v", "shift+Insert")
+    x, y, width, height = j.desktop.geometry(prompt)
+    j.desktop.middle_click(prompt, width // 2, height // 2)
+    check(run.running(), f"the program ended at a paste into the prompt; see {run.log_path}")
+    run.dialog(PASSWORD_PROMPT)
+    j.desktop.type_text("1")
+    j.desktop.key("Return")
+    window = run.main_window()
+    check(window.entry_ink() is not None, "today's entry does not show after the prompt")
+    window.close_with_alt_f4()
+    run.expect_exit(0)
+    same(folder.read_entry(today, 1), "abc", "today's entry after the prompt")
+
+
+def _in_a_session(j, name):
+    from session_manager import SessionManager  # the journeys without one need none of it
+
+    manager = SessionManager(j, name)
+    manager.start()
+    return manager
+
+
+def _logged_out(run, manager, status, what):
+    """Logs out of the manager's session and checks that the program ended with status at once:
+    the manager waits for no one, and the next login starts nothing of the diary's."""
+    started = time.monotonic()
+    manager.logout()
+    run.expect_exit(status, timeout=15)
+    took = time.monotonic() - started
+    check(took < 5, f"{run.label} took {took:.1f} s to end at the logout {what}; see "
+                    f"{run.log_path}")
+    manager.wait_ended(15)
+    saved = manager.saved_session()
+    check(f"Program={run.command[0]}\n" not in saved and
+          f"RestartCommand={run.command[0]}," not in saved,
+          f"the session saved at the logout {what} restarts the diary:\n{saved}")
+
+
+def logout_saves_the_entry(j):
+    """A real session manager's logout saves the entry on screen and the settings, once, ends
+    the program at once, and leaves nothing to restart it at the next login."""
+    manager = _in_a_session(j, "session")
+    folder = j.new_folder()
+    os.makedirs(folder.data_dir)
+    run = j.start(folder, extra_env=manager.program_env())
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(SESSION_TEXT)
+    window.settle()
+    outer = window.outer_size()
+    _logged_out(run, manager, 0, "with the window up")
+    same(folder.read_entry(datetime.date.today(), 0), crlf(SESSION_TEXT), "today's entry")
+    same(folder.settings_values(), (9, outer[0] * TWIPS_PER_PIXEL, outer[1] * TWIPS_PER_PIXEL),
+         "velmora.ini")
+
+
+def logout_at_a_message_writes_nothing(j):
+    """A logout while the first start's folder message is up, or a day change's password
+    prompt, ends the program at once with status 0 and writes nothing more."""
+    manager = _in_a_session(j, "first-start")
+    folder = j.new_folder("first")
+    run = j.start(folder, extra_env=manager.program_env())
+    run.dialog(FOLDER_MISSING)
+    _logged_out(run, manager, 0, "at the folder message")
+    same(os.listdir(folder.path), [], "the working directory after a logout at the folder message")
+
+    manager = _in_a_session(j, "day-change")
+    folder = j.new_folder("prompt")
+    os.makedirs(folder.data_dir)
+    today = datetime.date.today()
+    other = other_days(today, 1)[0]
+    folder.write_entry(other, 1234, SECRET)
+    run = j.start(folder, extra_env=manager.program_env())
+    window = run.main_window()
+    window.click_entry_box()
+    window.type(TODAY_TEXT)
+    window.click_day(other)
+    run.dialog(PASSWORD_PROMPT)
+    before = files_of(folder)
+    _logged_out(run, manager, 0, "at a day change's password prompt")
+    same(files_of(folder), before, "the files after a logout at the password prompt")
+    same(folder.read_entry(today, 0), TODAY_TEXT, "the day left, saved by the click")
+
+
 JOURNEYS = {f.__name__: f for f in (
     first_start,
     password_round_trip,
@@ -521,4 +643,7 @@ JOURNEYS = {f.__name__: f for f in (
     session_end_at_startup_writes_nothing,
     two_folders_one_diary,
     tool_export_import_round_trip,
+    paste_with_nothing_copied,
+    logout_saves_the_entry,
+    logout_at_a_message_writes_nothing,
 )}

@@ -57,6 +57,13 @@ class Desktop:
                 found.append(window)
         return found
 
+    def screen_windows(self):
+        """The windows shown on the screen's top level: window manager frames, and popups
+        such as an input method's candidate window, which have no frame and often no title."""
+        out = self._xdotool("search", "--onlyvisible", "--maxdepth", "1", "--class", "",
+                            check=False)
+        return {int(line) for line in out.split()}
+
     def wait_window(self, pid, name, timeout=20):
         """The one visible window of pid whose title matches name, waiting for it to appear."""
         found = wait_until(
@@ -126,6 +133,10 @@ class Desktop:
         # One xdotool call, so the click is sent after the move on the same connection. No
         # --sync: it waits without end when the pointer already stands there.
         self._xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")
+
+    def middle_click(self, window, x, y):
+        """A middle-button click (paste of the selection) at (x, y) of the window's client area."""
+        self._xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "2")
 
     def key(self, *keys, delay_ms=40):
         self._xdotool("key", "--delay", str(delay_ms), *keys)

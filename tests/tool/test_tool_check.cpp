@@ -174,6 +174,9 @@ private slots:
                                             << "velmora-tool repassword [--apply]" << QString();
         QTest::newRow("help as a command")
             << QStringList{"help", "search"} << status::kOk << "--ignore-width" << QString();
+        QTest::newRow("the version") << QStringList{"--version"} << status::kOk
+                                     << QString("velmora-tool ") + VELMORA_VERSION + "\n"
+                                     << QString();
         QTest::newRow("help before the command, other options aside")
             << QStringList{"-h", "export", "--bogus"} << status::kOk << "--format" << QString();
     }

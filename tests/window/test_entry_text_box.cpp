@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <utility>
 
 #include "window/entry_text_box.h"
@@ -42,9 +43,11 @@ class ScriptedInputMethod final : public InputMethodRequests {
 public:
     enum class Kind {
         CommitsOnCommit,  // Qt's ibus context: commit() sends the text, reset() drops it
-        CommitsOnReset,   // fcitx5's Qt module: commit() does nothing, reset() sends the text
-        DropsOnReset,     // commit() does nothing, reset() clears the text without sending it
-        DoesNothing,      // no input method running
+        // Qt's ibus context with Mozc: as above, and ibus sends the text once more a moment later
+        CommitsOnCommitAndEchoes,
+        CommitsOnReset,  // fcitx5's Qt module: commit() does nothing, reset() sends the text
+        DropsOnReset,    // commit() does nothing, reset() clears the text without sending it
+        DoesNothing,     // no input method running
         // commit() sends the first character and goes on composing the rest; reset() forgets
         // the rest without a word, so that it is still shown after both
         CommitsPartOfIt,
@@ -55,6 +58,8 @@ public:
         preedit_ = preedit;
         ::compose(box_, preedit);
     }
+    // The user commits the text with Enter.
+    void enter() { send(); }
     void commit() override {
         if (kind_ == Kind::CommitsOnCommit) send();
         if (kind_ == Kind::CommitsPartOfIt && !preedit_.isEmpty()) {
@@ -64,6 +69,11 @@ public:
             QInputMethodEvent event(preedit_, {});
             event.setCommitString(first);
             QCoreApplication::sendEvent(box_, &event);
+        }
+        if (kind_ == Kind::CommitsOnCommitAndEchoes && !preedit_.isEmpty()) {
+            const QString text = preedit_;
+            send();
+            QTimer::singleShot(0, box_, [box = box_, text] { commitComposition(box, text); });
         }
     }
     void reset() override {
@@ -199,6 +209,42 @@ private slots:
         inputMethod.reset();
         inputMethod.commit();
         QCOMPARE(box.crlfText(), QStringLiteral("雨: きょうはあめ"));
+        box.setInputMethodRequests(nullptr);
+    }
+
+    // A click in the box ends the composition; the text is in once, the input method is done
+    // with it, and the same text composed again afterwards is kept.
+    void clickWhileComposingCommitsOnce_data() {
+        QTest::addColumn<ScriptedInputMethod::Kind>("kind");
+        QTest::addColumn<Qt::MouseButton>("button");
+        using Kind = ScriptedInputMethod::Kind;
+        QTest::newRow("ibus and Mozc, left button")
+            << Kind::CommitsOnCommitAndEchoes << Qt::LeftButton;
+        QTest::newRow("ibus and Mozc, middle button")
+            << Kind::CommitsOnCommitAndEchoes << Qt::MiddleButton;
+        QTest::newRow("fcitx5") << Kind::CommitsOnReset << Qt::LeftButton;
+        QTest::newRow("drops its text when reset") << Kind::DropsOnReset << Qt::LeftButton;
+        QTest::newRow("no input method") << Kind::DoesNothing << Qt::LeftButton;
+    }
+    void clickWhileComposingCommitsOnce() {
+        QFETCH(ScriptedInputMethod::Kind, kind);
+        QFETCH(Qt::MouseButton, button);
+        EntryTextBox box;
+        showAsInTheWindow(box);
+        ScriptedInputMethod inputMethod(&box, kind);
+        box.setInputMethodRequests(&inputMethod);
+        typeText(&box, QStringLiteral("雨: "));
+        inputMethod.compose(QStringLiteral("あめ"));
+
+        QTest::mouseClick(box.viewport(), button, {}, QPoint(400, 300));
+        QVERIFY(!box.isComposing());
+        QTest::qWait(20);  // what the input method sends a moment later
+        QCOMPARE(box.crlfText(), QStringLiteral("雨: あめ"));
+
+        inputMethod.compose(QStringLiteral("あめ"));
+        inputMethod.enter();
+        QTest::qWait(20);
+        QCOMPARE(box.crlfText(), QStringLiteral("雨: あめあめ"));
         box.setInputMethodRequests(nullptr);
     }
 

@@ -3,10 +3,12 @@
 // the focus order and the captions.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStyle>
 #include <QTest>
 
@@ -177,8 +179,9 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("inputMethod");
         QTest::newRow("entry") << "Text1" << true;
-        // A number box: with the input method on, a Japanese desktop would give it full-width
-        // digits.
+        // Boxes typed on the keyboard: with the input method on, a Japanese desktop would give
+        // them full-width digits, and ibus hands them a second copy of what the entry took.
+        QTest::newRow("password box") << "Text2" << false;
         QTest::newRow("font-size box") << "Text3" << false;
     }
     void inputMethodWritesOnlyInTheEntry() {
@@ -193,6 +196,80 @@ private slots:
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QCoreApplication::sendEvent(widget, &query);
         QCOMPARE(query.value(Qt::ImEnabled).toBool(), inputMethod);
+
+        // Text committed to it anyway.
+        QTest::keyClicks(widget, "12");
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("あめ"));
+        QCoreApplication::sendEvent(widget, &commit);
+        const QString text = control == "Text1" ? diary.form->Text1_text()
+                                                : qobject_cast<QLineEdit*>(widget)->text();
+        QCOMPARE(text, control == "Text1"   ? QStringLiteral("12あめ")
+                       : control == "Text3" ? QStringLiteral("912")
+                                            : QStringLiteral("12"));
+        if (control == "Text2") QCOMPARE(diary.form->state().PASS_NO, 12);
+    }
+
+    // Nothing copied yet, or only a picture: a paste or a drop into any box inserts nothing, and
+    // the program goes on.
+    void nothingToPasteInsertsNothing_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("onClipboard");  // a MIME type with no text; empty: nothing
+        const char* boxes[] = {"Text1", "Text2", "Text3"};
+        for (const char* box : boxes) {
+            QTest::addRow("%s, Ctrl+V, nothing copied", box) << box << "ctrl+v"
+                                                             << "";
+            QTest::addRow("%s, Shift+Insert, nothing copied", box) << box << "shift+insert"
+                                                                   << "";
+            QTest::addRow("%s, Ctrl+V, a picture copied", box) << box << "ctrl+v"
+                                                               << "image/png";
+            QTest::addRow("%s, a picture dropped", box) << box << "drop"
+                                                        << "image/png";
+        }
+        QTest::newRow("Text1, nothing dropped") << "Text1"
+                                                << "drop"
+                                                << "";
+    }
+    void nothingToPasteInsertsNothing() {
+        QFETCH(QString, control);
+        QFETCH(QString, how);
+        QFETCH(QString, onClipboard);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* widget = diary.control<QWidget>(qPrintable(control));
+        widget->setFocus();
+        QTest::keyClicks(widget, "12");
+        const QString before = control == "Text1" ? diary.form->Text1_text()
+                                                  : qobject_cast<QLineEdit*>(widget)->text();
+
+        auto* data = new QMimeData;
+        if (!onClipboard.isEmpty()) data->setData(onClipboard, QByteArray("\x89PNG\r\n"));
+        if (how == "drop") {
+            QWidget* target =
+                control == "Text1" ? diary.control<EntryTextBox>("Text1")->viewport() : widget;
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(target, &enter);
+            QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(target, &drop);
+            delete data;
+        } else {
+            QApplication::clipboard()->setMimeData(data);  // the clipboard owns it
+            if (how == "ctrl+v")
+                QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(widget, Qt::Key_Insert, Qt::ShiftModifier);
+        }
+
+        const QString after = control == "Text1" ? diary.form->Text1_text()
+                                                 : qobject_cast<QLineEdit*>(widget)->text();
+        QCOMPARE(after, before);
+        QCOMPARE(diary.platform.count("message"), 0);
+        QVERIFY(diary.form->close());
+        QCOMPARE(diary.readEntry("000513.dia", 0),
+                 control == "Text1" ? std::optional<QString>("12") : std::nullopt);
     }
 
     void windowKeepsItsMinimumSize_data() {

@@ -35,6 +35,18 @@ void breakDataFolder(const WindowDiary& diary) {
     diary.writeFile("data", "");
 }
 
+// A session manager's request to save before a logout, answered as scripted and recorded.
+struct ScriptedLogout final : Form1::LogoutRequest {
+    bool mayAsk = false;
+    int asked = 0, released = 0, cancelled = 0;
+    bool allowsErrorInteraction() override {
+        ++asked;
+        return mayAsk;
+    }
+    void release() override { ++released; }
+    void cancel() override { ++cancelled; }
+};
+
 }  // namespace
 
 class TestForm1SessionEnd final : public QObject {
@@ -230,6 +242,69 @@ private slots:
         QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("keep me on screen"));
         QCOMPARE(asked, 1);  // nothing to tell, so nothing asked
         QVERIFY(!diary.platform.sessionEnding);
+    }
+
+    // The logout goes on when the entry is saved, and is cancelled only when the entry stays on
+    // screen unsaved, which needs a turn to tell the user; the turn is given back.
+    void failedSaveCancelsTheLogout_data() {
+        QTest::addColumn<bool>("canSave");
+        QTest::addColumn<bool>("mayAsk");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("cancelled");
+        QTest::addColumn<int>("ends");
+        QTest::newRow("saved") << true << true << 0 << 0 << 0;
+        QTest::newRow("not saved, the user told") << false << true << 1 << 1 << 0;
+        QTest::newRow("not saved, nobody to tell") << false << false << 1 << 0 << 1;
+    }
+    void failedSaveCancelsTheLogout() {
+        QFETCH(bool, canSave);
+        QFETCH(bool, mayAsk);
+        QFETCH(int, asked);
+        QFETCH(int, cancelled);
+        QFETCH(int, ends);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        type(diary, "before logout");
+        if (!canSave) breakDataFolder(diary);
+        ScriptedLogout logout;
+        logout.mayAsk = mayAsk;
+
+        diary.form->commitData(logout);
+
+        QCOMPARE(logout.asked, asked);
+        QCOMPARE(logout.released, asked == 1 && mayAsk ? 1 : 0);
+        QCOMPARE(logout.cancelled, cancelled);
+        QCOMPARE(diary.platform.ends, ends);
+        if (canSave) QCOMPARE(diary.readEntry("000513.dia", 0), QStringLiteral("before logout"));
+        if (cancelled) {
+            QCOMPARE(diary.platform.count("message"), 1);
+            QCOMPARE(diary.control<EntryTextBox>("Text1")->crlfText(),
+                     QStringLiteral("before logout"));
+        }
+        if (ends) QCOMPARE(diary.form->exitCode(), exit_codes::kLostAtSessionEnd);
+    }
+
+    // The diary keeps no session state: a restart at the next login would run it in the
+    // manager's folder, not the diary's.
+    void diaryAsksNotToBeRestarted_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("asked to save before a logout") << true;
+        QTest::newRow("asked to save its state") << false;
+    }
+    void diaryAsksNotToBeRestarted() {
+        QFETCH(bool, commit);
+        WindowDiary diary;
+        diary.makeDataFolder();
+        QVERIFY(diary.startShown());
+        auto* manager = qApp->findChild<QSessionManager*>();
+        QVERIFY(manager);
+        manager->setRestartHint(QSessionManager::RestartIfRunning);  // Qt's own choice
+        if (commit)
+            emit qApp->commitDataRequest(*manager);
+        else
+            emit qApp->saveStateRequest(*manager);
+        QCOMPARE(manager->restartHint(), QSessionManager::RestartNever);
     }
 
     // The display going away: what the close would save is saved, where the close could run.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,10 +13,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "window/entry_text_box.h"
 #include "window/exit_codes.h"
 #include "window/qt_platform.h"
+#include "window/session_death.h"
 #include "window_diary.h"
 
 using namespace velmora;
@@ -285,6 +288,71 @@ private slots:
         QVERIFY(!folderExistedDuringMessage);
         QCOMPARE(text, QStringLiteral("データ用フォルダがありません。\nフォルダを作成します"));
         QVERIFY(diary.exists("data"));
+    }
+
+    // The session manager's "die" while a dialog is up: the program ends there (here: the
+    // handler is called, as the program's), with nothing written but what the close would save
+    // where it could run; the dialog is not closed under it, so nothing goes on after it.
+    void sessionManagerDeathEndsAtOnceWhateverDialogIsUp_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the first start's folder message") << "folder";
+        QTest::newRow("the startup password prompt") << "startup prompt";
+        QTest::newRow("a day change's password prompt") << "day change prompt";
+    }
+    void sessionManagerDeathEndsAtOnceWhateverDialogIsUp() {
+        QFETCH(QString, when);
+        WindowDiary diary;
+        const QDate today = QDate::currentDate();
+        const QDate other = today.addDays(today.day() == 1 ? 1 : -1);
+        const QString otherFile = other.toString(QStringLiteral("yyMMdd")) + ".dia";
+        if (when != "folder") diary.makeDataFolder();
+        if (when == "startup prompt") diary.writeEntry(todaysEntryFile(), "kept", 8);
+        if (when == "day change prompt") diary.writeEntry(otherFile, "the other day", 3);
+        QtPlatform platform;
+        Form1 form(platform, diary.dir.path());
+        std::optional<int> code;
+        int deaths = 0;
+        callOnSessionDeath([&] {
+            ++deaths;
+            if (!form.isRunning()) return false;
+            code = form.saveBeforeExit();
+            return true;
+        });
+        bool dialogStayed = false;
+        QStringList filesAtDeath;
+        whenDialogShows([&](QWidget* dialog) {
+            QEvent die(QEvent::Quit);  // as Qt delivers the manager's "die"
+            QCoreApplication::sendEvent(qApp, &die);
+            dialogStayed = dialog->isVisible();
+            filesAtDeath =
+                QDir(diary.dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+            if (QLineEdit* field = promptField(dialog))
+                QTest::keyClicks(field, when == "startup prompt" ? "8" : "3");
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        QVERIFY(form.Form_Load());
+        if (when == "day change prompt") {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.findChild<EntryTextBox*>("Text1")->setFocus();
+            QTest::keyClicks(form.findChild<EntryTextBox*>("Text1"), "left");
+            velmora::testing::clickDate(form.findChild<MonthView*>("MonthView1"), other);
+        }
+        callOnSessionDeath([] { return false; });
+
+        QCOMPARE(deaths, 1);
+        QCOMPARE(code, exit_codes::kClosed);
+        QVERIFY(dialogStayed);
+        // At the death: no data folder made, no settings written; the day left at a day change
+        // was saved by the click, before its load began.
+        QCOMPARE(filesAtDeath, when == "folder" ? QStringList() : QStringList{"data"});
+        if (when == "startup prompt")
+            QCOMPARE(diary.readEntry(todaysEntryFile(), 8), QStringLiteral("kept"));
+        if (when == "day change prompt") {
+            QCOMPARE(diary.readEntry(todaysEntryFile(), 0), QStringLiteral("left"));
+            QCOMPARE(diary.readEntry(otherFile, 3), QStringLiteral("the other day"));
+        }
+        form.close();
     }
 
     // Last of all: once told to quit, Qt lets no later event loop run in this process.
