@@ -97,10 +97,11 @@ DayEntries::LoadOutcome DayEntries::unreadable(const DayFiles::ReadResult& file)
 DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label4_setCaption(QStringLiteral("1"));
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
-    // No password is asked for a file that cannot be read: a FIFO, a device, a folder.
-    if (const DayFiles::ReadResult check = files_.checkReadable(state_.DATA_FILE);
-        check.status != DayFiles::ReadStatus::Read)
-        return unreadable(check);
+    // No password is asked for a file that cannot be read: a FIFO, a device, a folder. The file
+    // is opened once, for the checks and the read.
+    const auto opened = files_.open(state_.DATA_FILE);
+    if (opened->checked().status != DayFiles::ReadStatus::Read)
+        return unreadable(opened->checked());
 
     if (controls_.Text2_text().isEmpty()) {
         const QString answer =
@@ -112,7 +113,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label5_setCaption(texts::kLoading);
     platform_.pumpEvents();
 
-    DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
+    DayFiles::ReadResult file = opened->read();
     if (file.status != DayFiles::ReadStatus::Read) {
         controls_.Label5_setCaption(QString());
         return unreadable(file);

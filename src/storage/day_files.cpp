@@ -108,8 +108,8 @@ DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
     return readRegularFile(resolve(entryPath));
 }
 
-DayFiles::ReadResult DayFiles::checkReadable(const QString& entryPath) const {
-    return readRegularFile(resolve(entryPath), kLargestReadableFile, 0);
+std::unique_ptr<OpenedRegularFile> DayFiles::open(const QString& entryPath) const {
+    return std::make_unique<OpenedRegularFile>(resolve(entryPath));
 }
 
 bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 #include "common/file_system.h"
 
@@ -33,8 +34,8 @@ public:
     // The whole file, when it is a regular file of a size this program could have written; it is
     // never waited for (see readRegularFile).
     ReadResult read(const QString& entryPath) const;
-    // The checks of read() without the reading: Read when read() would go on to read the file.
-    ReadResult checkReadable(const QString& entryPath) const;
+    // The file opened and checked as read() does, to be read later from the same descriptor.
+    std::unique_ptr<OpenedRegularFile> open(const QString& entryPath) const;
 
     // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
     // full disk leaves either the old content or the new one, whole. Entry files, new or
