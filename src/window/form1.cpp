@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -200,9 +201,9 @@ bool Form1::Form_Load() {
     }
     lock_ = lockDiary(platform_, dataFolder, &exitCode_);
     if (!lock_) return false;
-    // The lock is held: no other copy can be in the middle of a save here.
-    files_.removeInterruptedSaves();
-    settings_.removeInterruptedSave();
+    // What an interrupted save left behind is removed once the window is on screen (see
+    // paintEvent): reading a data folder of decades for it would delay every start.
+    sweepPending_ = true;
     tellIfReadOnly(platform_, dataFolder);
     whileBusy([this] {
         entries_.DATE_TO_FILE();
@@ -216,6 +217,19 @@ bool Form1::Form_Load() {
     });
     started_ = entryHeld_ = !ended_;
     return !ended_;
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!sweepPending_) return;
+    sweepPending_ = false;
+    // After this first frame is out. The lock is held for the whole run: no other copy can be in
+    // the middle of a save here, and this one saves only on this thread.
+    QTimer::singleShot(0, this, [this] {
+        if (ended_ || unloaded_) return;
+        files_.removeInterruptedSaves();
+        settings_.removeInterruptedSave();
+    });
 }
 
 void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {

@@ -94,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -158,6 +159,8 @@ private:
     // until the procedure is done.
     bool busy_ = false;
     bool unloading_ = false;
+    // What interrupted saves left behind is still to be removed, after the first paint.
+    bool sweepPending_ = false;
     bool closeDeferred_ = false;
     bool terminationDeferred_ = false;
     // Until the window manager has framed the window its frame is unknown, and the outer size is
