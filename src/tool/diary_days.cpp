@@ -8,10 +8,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/file_system.h"
 #include "storage/day_entries.h"
@@ -21,7 +21,7 @@ namespace velmora::tool {
 
 namespace {
 
-int twoDigitsAt(QStringView s, int i) {
+int twoDigitsAt(QLatin1StringView s, int i) {
     const int hi = s[i].unicode() - u'0', lo = s[i + 1].unicode() - u'0';
     return (hi < 0 || hi > 9 || lo < 0 || lo > 9) ? -1 : hi * 10 + lo;
 }
@@ -30,7 +30,9 @@ bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 
 }  // namespace
 
-QDate dateOfDayKey(QStringView key) {
+QDate dateOfDayKey(QStringView key) { return dateOfDayKey(QLatin1StringView(key.toLatin1())); }
+
+QDate dateOfDayKey(QLatin1StringView key) {
     if (key.size() != 6) return {};
     const int yy = twoDigitsAt(key, 0), mm = twoDigitsAt(key, 2), dd = twoDigitsAt(key, 4);
     if (yy < 0 || mm < 0 || dd < 0) return {};
@@ -57,35 +59,40 @@ std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return std::nullopt;
 
-    // One name per day: the first seen, until a second spelling shows that the window's own
-    // choice between them has to be asked for.
-    QHash<QString, QString> nameOfKey;
-    QList<QString> twice;
+    // A diary of decades holds tens of thousands of names: each is read once, straight from the
+    // bytes, and the days are sorted as numbers.
+    struct Named {
+        qint64 day;     // the Julian day
+        char name[11];  // "yymmdd.dia", the extension in any case
+    };
+    std::vector<Named> named;
     while (const dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
         if (std::strlen(n) != 10 || n[6] != '.' ||
             QByteArrayView(n + 7, 3).compare("dia", Qt::CaseInsensitive) != 0)
             continue;
-        const QString key = QString::fromLatin1(n, 6);
-        if (!dateOfDayKey(key).isValid()) continue;
-        if (entry->d_type == DT_DIR) continue;
-        auto it = nameOfKey.find(key);
-        if (it == nameOfKey.end())
-            nameOfKey.insert(key, QString::fromLatin1(n));
-        else
-            twice << key;
+        const QDate date = dateOfDayKey(QLatin1StringView(n, 6));
+        if (!date.isValid() || entry->d_type == DT_DIR) continue;
+        Named day{date.toJulianDay(), {}};
+        std::memcpy(day.name, n, sizeof day.name);
+        named.push_back(day);
     }
     ::closedir(dir);
+    // Where two spellings of one day stand side by side, the window's own choice is asked for.
+    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) {
+        return a.day != b.day ? a.day < b.day : std::strcmp(a.name, b.name) < 0;
+    });
 
     QList<DayFile> days;
-    days.reserve(nameOfKey.size());
-    for (auto it = nameOfKey.cbegin(); it != nameOfKey.cend(); ++it)
-        days.append({dateOfDayKey(it.key()), folder + u'/' + it.value()});
-    for (const QString& key : twice)
-        for (DayFile& day : days)
-            if (dayKeyOf(day.date) == key) day.path = files.resolve(entryPathOf(day.date));
-    std::sort(days.begin(), days.end(),
-              [](const DayFile& a, const DayFile& b) { return a.date < b.date; });
+    days.reserve(static_cast<qsizetype>(named.size()));
+    const QString prefix = folder + u'/';
+    for (size_t i = 0; i < named.size(); ++i) {
+        const QDate date = QDate::fromJulianDay(named[i].day);
+        if (i > 0 && named[i - 1].day == named[i].day) continue;
+        const bool twice = i + 1 < named.size() && named[i + 1].day == named[i].day;
+        days.append({date, twice ? files.resolve(entryPathOf(date))
+                                 : prefix + QLatin1StringView(named[i].name, 10)});
+    }
     return days;
 }
 
