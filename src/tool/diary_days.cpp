@@ -60,12 +60,15 @@ std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
     if (!dir) return std::nullopt;
 
     // A diary of decades holds tens of thousands of names: each is read once, straight from the
-    // bytes, and the days are sorted as numbers.
-    struct Named {
-        qint64 day;     // the Julian day
-        char name[11];  // "yymmdd.dia", the extension in any case
+    // bytes, into the slot of its day, so that the days come out in order without sorting.
+    struct Slot {
+        char name[10];  // "yymmdd.dia", the extension in any case: the first spelling seen
+        bool twice;     // another spelling stands beside it
     };
-    std::vector<Named> named;
+    static const qint64 firstDay = QDate(1979, 1, 1).toJulianDay();
+    const auto slotCount = static_cast<size_t>(QDate(2078, 12, 31).toJulianDay() - firstDay + 1);
+    std::vector<Slot> byDay(slotCount, Slot{{0}, false});
+    qsizetype found = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
         if (std::strlen(n) != 10 || n[6] != '.' ||
@@ -73,25 +76,26 @@ std::optional<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
             continue;
         const QDate date = dateOfDayKey(QLatin1StringView(n, 6));
         if (!date.isValid() || entry->d_type == DT_DIR) continue;
-        Named day{date.toJulianDay(), {}};
-        std::memcpy(day.name, n, sizeof day.name);
-        named.push_back(day);
+        Slot& slot = byDay[static_cast<size_t>(date.toJulianDay() - firstDay)];
+        if (slot.name[0] != 0) {
+            slot.twice = true;
+            continue;
+        }
+        std::memcpy(slot.name, n, sizeof slot.name);
+        ++found;
     }
     ::closedir(dir);
-    // Where two spellings of one day stand side by side, the window's own choice is asked for.
-    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) {
-        return a.day != b.day ? a.day < b.day : std::strcmp(a.name, b.name) < 0;
-    });
 
     QList<DayFile> days;
-    days.reserve(static_cast<qsizetype>(named.size()));
+    days.reserve(found);
     const QString prefix = folder + u'/';
-    for (size_t i = 0; i < named.size(); ++i) {
-        const QDate date = QDate::fromJulianDay(named[i].day);
-        if (i > 0 && named[i - 1].day == named[i].day) continue;
-        const bool twice = i + 1 < named.size() && named[i + 1].day == named[i].day;
-        days.append({date, twice ? files.resolve(entryPathOf(date))
-                                 : prefix + QLatin1StringView(named[i].name, 10)});
+    for (size_t i = 0; i < slotCount; ++i) {
+        const Slot& slot = byDay[i];
+        if (slot.name[0] == 0) continue;
+        const QDate date = QDate::fromJulianDay(firstDay + static_cast<qint64>(i));
+        // Where two spellings of one day stand side by side, the window's own choice is asked for.
+        days.append({date, slot.twice ? files.resolve(entryPathOf(date))
+                                      : prefix + QLatin1StringView(slot.name, sizeof slot.name)});
     }
     return days;
 }

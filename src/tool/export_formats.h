@@ -25,8 +25,11 @@ QString plainTextFileName(QDate date);
 QString markdownFileName(QDate anyDayOfMonth);  // "2000-05.md"
 QByteArray markdownMonth(const QList<ExportedDay>& daysOfOneMonth);
 
-// One printable page; every character of the entries is escaped.
-QByteArray htmlPage(const QList<ExportedDay>& days);
+// One printable page, written piece by piece: its head, an article for each day, its foot. Every
+// character of the entries is escaped.
+QByteArray htmlHead();
+QByteArray htmlArticle(const ExportedDay& day);
+QByteArray htmlFoot();
 QString escapeHtml(QStringView text);
 
 // One JSON object a line: {"date":"2000-05-13","text":"..."}, the text with its CR LF kept.
