@@ -32,7 +32,7 @@ using namespace velmora::bench;
 namespace {
 
 constexpr double kStartupTarget = 1.15;
-constexpr double kScaleTarget = 1.2;
+constexpr double kScaleTarget = 1.05;
 constexpr double kMemoryTarget = 8;  // entry sizes above the bare window
 constexpr qsizetype kLargeEntry = 10 << 20;
 

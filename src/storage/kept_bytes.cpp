@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 
 #include "common/cp932.h"
 
@@ -144,10 +145,48 @@ QString readKeepingBytes(QByteArrayView bytes) {
     return out;
 }
 
+// Text read code by code from the table of exact readings, for a long entry: one pass instead of
+// the converter's and the two looks after it. No result at the first code that does not read back
+// exactly; the entry then goes the usual way.
+std::optional<QString> readExactly(QByteArrayView bytes) {
+    ExactReadings& exact = exactReadings();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized);  // never more characters than bytes
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
+        char16_t c = exact.single(b);
+        if (c != kNotExact) {
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        if (isSingle(b) || i + 1 == n) return std::nullopt;
+        c = exact.pair(b, in[i + 1]);
+        if (c == kNotExact || c == kOtherSpelling) return std::nullopt;
+        *o++ = c;
+        i += 2;
+    }
+    out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
+    return out;
+}
+
+// Entries this long are read through the table: building its rows costs about as much as
+// converting a few hundred kilobytes, once per run.
+constexpr qsizetype kReadExactlyFrom = 256 << 10;
+
 }  // namespace
 
 QString entryBytesToText(QByteArrayView bytes) {
     if (isAscii(bytes)) return QString::fromLatin1(bytes);
+    if (bytes.size() >= kReadExactlyFrom)
+        if (auto text = readExactly(bytes)) return *std::move(text);
     // The usual entry is Shift-JIS as this program writes it: one conversion, and a look at the
     // few codes that have a second spelling, show that nothing needs keeping.
     QString text = cp932::decode(bytes);

@@ -5,7 +5,9 @@
 #include <random>
 #include <utility>
 
+#include "common/cp932.h"
 #include "storage/entry_codec.h"
+#include "storage/kept_bytes.h"
 
 using namespace velmora;
 
@@ -198,6 +200,42 @@ private slots:
             const QString copied = entryTextOf(record);
             QCOMPARE(entryTextOf(std::move(record)), copied);
         }
+    }
+
+    // A long entry is read through a table of the codes that read back as themselves. Whatever it
+    // holds, it reads as the same text as its pieces do on their own, shorter ones the usual way;
+    // holding only such codes, it reads as the converter reads it.
+    void longEntryReadsAsItsPieces_data() {
+        QTest::addColumn<QByteArray>("odd");  // between two long runs of Japanese text
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half-width katakana") << QByteArray("\xB1\xB2\xDF");
+        QTest::newRow("a code written otherwise") << QByteArray("\x87\x90");
+        QTest::newRow("a byte that begins no code") << QByteArray("\xFD");
+        QTest::newRow("a lead byte before a line break") << QByteArray("\x82\r\n");
+        QTest::newRow("no code at all") << QByteArray("\x81\x7F");
+    }
+    void longEntryReadsAsItsPieces() {
+        QFETCH(QByteArray, odd);
+        // Ideographs, kana and ASCII in turn: those that CP932 writes and reads back as themselves.
+        QString shown;
+        auto add = [&](char16_t c) {
+            const QString one(QChar{c});
+            const auto bytes = cp932::encode(one);
+            if (bytes && cp932::decode(*bytes) == one) shown += one;
+        };
+        for (int i = 0; shown.size() < 200'000; ++i) {
+            add(char16_t(0x4E00 + (i * 37) % 0x5000));
+            add(char16_t(0x3041 + i % 86));
+            add(char16_t(0x30A1 + i % 90));
+            if (i % 7 == 0) shown += QStringLiteral(" day 12\r\n");
+        }
+        const auto run = cp932::encode(shown);
+        QVERIFY(run && run->size() > 300'000);
+        QCOMPARE(entryBytesToText(*run), cp932::decode(*run));
+        const QByteArray whole = *run + odd + *run;
+        QCOMPARE(entryBytesToText(whole),
+                 entryBytesToText(*run) + entryBytesToText(odd) + entryBytesToText(*run));
+        QCOMPARE(textToEntryBytes(entryBytesToText(whole)), whole);
     }
 
     void plainRecordOfLongTexts() {
