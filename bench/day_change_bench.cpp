@@ -107,9 +107,11 @@ int main(int argc, char** argv) {
     // "--repetitions=N" for more runs (under a profiler, say).
     const QStringList args = QCoreApplication::arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
-    const std::vector<qsizetype> sizes = quick
-                                             ? std::vector<qsizetype>{2 << 10, 20 << 10}
-                                             : std::vector<qsizetype>{100 << 10, 1 << 20, 5 << 20};
+    std::vector<qsizetype> sizes = quick ? std::vector<qsizetype>{2 << 10, 20 << 10}
+                                         : std::vector<qsizetype>{100 << 10, 1 << 20, 5 << 20};
+    // "--kilobytes=N": that one size alone, twice (under a profiler, say).
+    if (const int kilobytes = countArgument(args, QStringLiteral("kilobytes"), -1); kilobytes > 0)
+        sizes = {qsizetype(kilobytes) << 10, qsizetype(kilobytes) << 10};
     const int repetitions = countArgument(args, QStringLiteral("repetitions"), quick ? 3 : 9);
 
     std::vector<Timings> timings;

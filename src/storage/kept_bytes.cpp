@@ -177,9 +177,9 @@ std::optional<QString> readExactly(QByteArrayView bytes) {
     return out;
 }
 
-// Entries this long are read through the table: building its rows costs about as much as
-// converting a few hundred kilobytes, once per run.
-constexpr qsizetype kReadExactlyFrom = 256 << 10;
+// Entries this long are read through the table: building the rows that Japanese text uses takes
+// a few milliseconds, once per run, which a short entry would not win back.
+constexpr qsizetype kReadExactlyFrom = 64 << 10;
 
 }  // namespace
 

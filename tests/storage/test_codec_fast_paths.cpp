@@ -223,14 +223,14 @@ private slots:
             const auto bytes = cp932::encode(one);
             if (bytes && cp932::decode(*bytes) == one) shown += one;
         };
-        for (int i = 0; shown.size() < 200'000; ++i) {
+        for (int i = 0; shown.size() < 100'000; ++i) {
             add(char16_t(0x4E00 + (i * 37) % 0x5000));
             add(char16_t(0x3041 + i % 86));
             add(char16_t(0x30A1 + i % 90));
             if (i % 7 == 0) shown += QStringLiteral(" day 12\r\n");
         }
         const auto run = cp932::encode(shown);
-        QVERIFY(run && run->size() > 300'000);
+        QVERIFY(run && run->size() > 100'000);
         QCOMPARE(entryBytesToText(*run), cp932::decode(*run));
         const QByteArray whole = *run + odd + *run;
         QCOMPARE(entryBytesToText(whole),
