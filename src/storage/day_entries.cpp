@@ -118,7 +118,9 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
         controls_.Label5_setCaption(QString());
         return unreadable(file);
     }
-    const bool foreign = !holdsOnlyEntryFileCharacters(file.content);
+    // Only an entry that fails the password test is asked whether it is an entry file at all.
+    const bool foreign = !opensWithPasswordField(file.content, state_.PASS_NO, state_.DEC_TABLE) &&
+                         !holdsOnlyEntryFileCharacters(file.content);
     // A long entry passes through several buffers on its way to the box: the file content (twice
     // the entry's size), its bytes, its text. Each goes as soon as the next is made.
     QByteArray plainBytes =

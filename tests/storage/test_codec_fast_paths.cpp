@@ -238,6 +238,29 @@ private slots:
         QCOMPARE(textToEntryBytes(entryBytesToText(whole)), whole);
     }
 
+    // The quick look at the password field never says yes where the password test says no: a
+    // load that trusts it skips its check of the whole file only for entries that open.
+    void passwordFieldSeenFirstOpensTheEntry() {
+        const DiaryState& s = tablesSetUpOnce();
+        std::mt19937 random(20);
+        int opened = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const qint32 saved = qint32(random() % 3) - 1 + (round % 2 ? 42 : -7);
+            const qint32 given = round % 5 == 0 ? saved + 1 : saved;
+            // The field, then anything at all: line breaks, bytes of no code, lower-case pairs.
+            QByteArray record = passwordField(saved) + randomBytes(int(random() % 40), random());
+            QByteArray content = encipher(record, saved, s.ENC_TABLE);
+            if (round % 7 == 0) content = content.toLower();
+            if (round % 11 == 0) content.insert(int(random() % 20), ' ');
+            const bool seen = opensWithPasswordField(content, given, s.DEC_TABLE);
+            const bool test =
+                passwordTest(readPlainRecord(decipher(content, given, s.DEC_TABLE)).text, given);
+            if (seen && !test) QFAIL(content.constData());
+            opened += seen;
+        }
+        QVERIFY(opened > 1000);  // and it says yes for the usual entry
+    }
+
     void plainRecordOfLongTexts() {
         for (const QString& text : {QString(100000, u'x'), QString(50000, u'日')}) {
             const auto record = plainRecord(1234, text);
