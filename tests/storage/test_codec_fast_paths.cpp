@@ -232,6 +232,14 @@ private slots:
         const auto run = cp932::encode(shown);
         QVERIFY(run && run->size() > 100'000);
         QCOMPARE(entryBytesToText(*run), cp932::decode(*run));
+        // Written back through the reverse of the table, as the converter writes it, also with a
+        // character that is written as another one's code or has no code at all.
+        QCOMPARE(textToEntryBytes(shown), run);
+        for (const QString& other :
+             {QStringLiteral("\u301C"), QStringLiteral("\u00A5"), QStringLiteral("\U0001F600")}) {
+            QString unencodable;
+            QCOMPARE(textToEntryBytes(shown + other, &unencodable), cp932::encode(shown + other));
+        }
         const QByteArray whole = *run + odd + *run;
         QCOMPARE(entryBytesToText(whole),
                  entryBytesToText(*run) + entryBytesToText(odd) + entryBytesToText(*run));
