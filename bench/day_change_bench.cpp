@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         printRatio(name.constData(), timings[i].dayChange / timings[i].floor, Bound::AtMost,
                    kTarget);
     }
+    if (sizes.front() == sizes.back()) return 0;  // one size: no growth to tell
     // How time grows with size: t ~ size^k, from the smallest and the largest.
     const double sizeRatio = std::log(static_cast<double>(sizes.back()) / sizes.front());
     const double growth =
