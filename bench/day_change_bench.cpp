@@ -4,8 +4,8 @@
 // Two days of the same month each hold an entry of the same size. A mouse click on the other day
 // runs the whole day change (save the day on screen, load the clicked one); beside it, a plain
 // QPlainTextEdit of the same size is given the same text and asked for it back. Both are measured
-// in turn, in the same process, several times; the target is the ratio of their medians. Two
-// sizes far apart show that the day change grows with the entry as the widget does, and no faster.
+// in turn, in the same process, several times; the target is the ratio of their medians. Sizes
+// far apart show that the day change grows with the entry as the widget does, and no faster.
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +31,7 @@ using namespace velmora::bench;
 
 namespace {
 
-constexpr double kTarget = 1.5;
+constexpr double kTarget = 1.3;
 // Linear work gives 1; a path that is quadratic in the entry's size or line count gives 2.
 constexpr double kGrowthTarget = 1.2;
 
@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
     // "--repetitions=N" for more runs (under a profiler, say).
     const QStringList args = QCoreApplication::arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
-    const std::vector<qsizetype> sizes = quick ? std::vector<qsizetype>{2 << 10, 20 << 10}
-                                               : std::vector<qsizetype>{100 << 10, 5 << 20};
+    std::vector<qsizetype> sizes = quick ? std::vector<qsizetype>{2 << 10, 20 << 10}
+                                         : std::vector<qsizetype>{100 << 10, 1 << 20, 5 << 20};
+    // "--kilobytes=N": that one size alone, twice (under a profiler, say).
+    if (const int kilobytes = countArgument(args, QStringLiteral("kilobytes"), -1); kilobytes > 0)
+        sizes = {qsizetype(kilobytes) << 10, qsizetype(kilobytes) << 10};
     const int repetitions = countArgument(args, QStringLiteral("repetitions"), quick ? 3 : 9);
 
     std::vector<Timings> timings;
@@ -123,7 +126,8 @@ int main(int argc, char** argv) {
         printRatio(name.constData(), timings[i].dayChange / timings[i].floor, Bound::AtMost,
                    kTarget);
     }
-    // How time grows with size: t ~ size^k, from the two sizes.
+    if (sizes.front() == sizes.back()) return 0;  // one size: no growth to tell
+    // How time grows with size: t ~ size^k, from the smallest and the largest.
     const double sizeRatio = std::log(static_cast<double>(sizes.back()) / sizes.front());
     const double growth =
         std::log(timings.back().dayChange / timings.front().dayChange) / sizeRatio;

@@ -24,12 +24,22 @@ export QT_QPA_PLATFORM=offscreen
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 
+# A benchmark that misses a target exits 1: that is a result, not a failure to run, so every
+# benchmark runs and the summary tells which figures were missed. One that fails otherwise is
+# named, the others still run, and the whole run exits 2.
+failed=()
 run() {
-    echo "== $1"
+    local title="$1" status=0
     shift
-    if ! "$@" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) | tee -a "$log"; then
-        echo "run-all.sh: $1 failed" >&2
-        exit 2
+    echo "== $title"
+    if "$@" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2) | tee -a "$log"; then
+        status=0
+    else
+        status=${PIPESTATUS[0]}
+    fi
+    if [[ $status -ne 0 && $status -ne 1 ]]; then
+        echo "run-all.sh: $title failed (exit $status)" >&2
+        failed+=("$title")
     fi
 }
 
@@ -48,4 +58,8 @@ echo "== summary"
 grep -E '^(RATIO|CHECK) ' "$log" | cut -c7-
 echo
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-if grep -qE '^(RATIO|CHECK) .* MISS$' "$log"; then exit 1; fi
+missed=$(grep -cE '^(RATIO|CHECK) .* MISS$' "$log" || true)
+for title in "${failed[@]}"; do echo "FAILED $title"; done
+[[ $missed -eq 0 ]] || echo "MISSED $missed of $(grep -cE '^(RATIO|CHECK) ' "$log") targets"
+if [[ ${#failed[@]} -gt 0 ]]; then exit 2; fi
+if [[ $missed -gt 0 ]]; then exit 1; fi

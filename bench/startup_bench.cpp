@@ -32,7 +32,7 @@ using namespace velmora::bench;
 namespace {
 
 constexpr double kStartupTarget = 1.15;
-constexpr double kScaleTarget = 1.2;
+constexpr double kScaleTarget = 1.05;
 constexpr double kMemoryTarget = 8;  // entry sizes above the bare window
 constexpr qsizetype kLargeEntry = 10 << 20;
 
@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
     const QString probe = QCoreApplication::applicationDirPath() + "/bench_startup_probe";
 
     QTemporaryDir empty, full, large;
+    // "--keep" leaves the diaries behind, to start the probe on them by hand (under a profiler).
+    if (args.contains(QStringLiteral("--keep"))) {
+        for (QTemporaryDir* dir : {&empty, &full, &large}) dir->setAutoRemove(false);
+        std::printf("diaries kept in %s, %s and %s\n", qPrintable(empty.path()),
+                    qPrintable(full.path()), qPrintable(large.path()));
+    }
     makeDiary(empty);
     const QString fullData = makeDiary(full);
     const int days =

@@ -3,6 +3,10 @@
 // - search over an entry for every day from 1979 to 2078 beside grep -rF over the same entries
 //   stored as plain UTF-8 files;
 // - export --format txt of that diary beside the search;
+// - check of that diary beside cat reading the same day files, and stats beside ls -f listing
+//   them;
+// - the peak memory of export --format html and json of that diary beside that of the search,
+//   which holds one day at a time (with GNU time, where it is installed);
 // - repassword --apply of ten years of days beside writing the same files with the program's own
 //   atomic write in a loop.
 // The cases take turns, so that a noisy neighbour slows them alike; each figure is a median.
@@ -31,6 +35,9 @@ namespace {
 constexpr double kSearchTarget = 2.0;
 constexpr double kExportTarget = 2.0;
 constexpr double kRepasswordTarget = 1.5;
+constexpr double kCheckTarget = 2.0;
+constexpr double kStatsTarget = 2.0;
+constexpr double kExportMemoryTarget = 1.5;
 constexpr std::int32_t kOtherPassword = 815;
 const QString kNeedle = QStringLiteral("会議は");
 
@@ -68,6 +75,23 @@ double timed(const QString& program, const QStringList& arguments, QByteArray* o
     const ProcessRun run = runProcess(program, arguments);
     if (output) *output = run.output;
     return run.ok ? run.seconds : -1;
+}
+
+// The peak resident memory of one run in kilobytes, as GNU time gives it for its child, or a
+// negative number without GNU time or when the run failed. (wait4() in this process would count
+// the memory of this process too: a spawned child starts out in it.)
+double peakKilobytes(const QString& program, const QStringList& arguments) {
+    static const QString gnuTime = QStringLiteral("/usr/bin/time");
+    if (!QFile::exists(gnuTime)) return -1;
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    const ProcessRun run =
+        runProcess(gnuTime, QStringList{QStringLiteral("-f"), QStringLiteral("%M"),
+                                        QStringLiteral("-o"), report, program} +
+                                arguments);
+    QFile file(report);
+    if (!run.ok || !file.open(QIODevice::ReadOnly)) return -1;
+    return file.readAll().trimmed().toDouble();
 }
 
 }  // namespace
@@ -110,6 +134,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(loopFolder);
 
     std::vector<double> grepTimes, searchTimes, exportTimes, repasswordTimes, loopTimes;
+    std::vector<double> catTimes, checkTimes, lsTimes, statsTimes;
+    const QStringList catAll{QStringLiteral("-c"),
+                             QStringLiteral("cd \"$0\"/data && exec cat -- *.dia > /dev/null"),
+                             big.path()};
     QByteArray grepOut, searchOut;
     // A first round of each warms the caches and is not counted.
     for (int round = -1; round < rounds; ++round) {
@@ -127,6 +155,14 @@ int main(int argc, char** argv) {
                          QStringLiteral("--format"), QStringLiteral("txt"), QStringLiteral("--to"),
                          exportTo, QStringLiteral("--password-file"),
                          big.path() + QStringLiteral("/pw")});
+        // Reading every day file, and check, which reads them all; listing them, and stats.
+        const double cat = timed(QStringLiteral("/bin/sh"), catAll);
+        const double check =
+            timed(tool, {QStringLiteral("--diary"), big.path(), QStringLiteral("check")});
+        const double ls = timed(QStringLiteral("/usr/bin/ls"),
+                                {QStringLiteral("-f"), big.path() + QStringLiteral("/data")});
+        const double stats =
+            timed(tool, {QStringLiteral("--diary"), big.path(), QStringLiteral("stats")});
         // Back and forth between the two passwords, so that every round changes every day.
         const bool forth = (round + 1) % 2 == 0;
         const auto& contents = forth ? underOther : underFirst;
@@ -158,11 +194,12 @@ int main(int argc, char** argv) {
             loop = loopRun();
             repassword = repasswordRun();
         }
-        if (grep < 0 || search < 0 || exported < 0 || repassword < 0 || !loopOk) {
+        if (grep < 0 || search < 0 || exported < 0 || repassword < 0 || !loopOk || cat < 0 ||
+            check < 0 || ls < 0 || stats < 0) {
             std::fprintf(stderr,
                          "bench_tool: a run failed (grep %.3f, search %.3f, export %.3f, "
-                         "repassword %.3f)\n",
-                         grep, search, exported, repassword);
+                         "repassword %.3f, cat %.3f, check %.3f, ls %.3f, stats %.3f)\n",
+                         grep, search, exported, repassword, cat, check, ls, stats);
             return 2;
         }
         if (round < 0) continue;
@@ -171,6 +208,10 @@ int main(int argc, char** argv) {
         exportTimes.push_back(exported);
         repasswordTimes.push_back(repassword);
         loopTimes.push_back(loop);
+        catTimes.push_back(cat);
+        checkTimes.push_back(check);
+        lsTimes.push_back(ls);
+        statsTimes.push_back(stats);
     }
     // The two must have found the same lines, or the comparison says nothing.
     if (searchOut.count('\n') != grepOut.count('\n') || grepOut.isEmpty()) {
@@ -193,5 +234,35 @@ int main(int argc, char** argv) {
     met = printRatio("repassword vs atomic write loop", repassword / loop, Bound::AtMost,
                      kRepasswordTarget) &&
           met;
+    const double cat = median(catTimes), check = median(checkTimes), ls = median(lsTimes),
+                 stats = median(statsTimes);
+    std::printf("%d days: cat %.3f s, check %.3f s, ls -f %.3f s, stats %.3f s\n", everyDay, cat,
+                check, ls, stats);
+    met = printRatio("check vs cat of the day files", check / cat, Bound::AtMost, kCheckTarget) &&
+          met;
+    met = printRatio("stats vs ls -f", stats / ls, Bound::AtMost, kStatsTarget) && met;
+
+    // Memory: a page or a list of lines of the whole diary, beside reading it a day at a time.
+    const QString password = big.path() + QStringLiteral("/pw");
+    const double searchPeak =
+        peakKilobytes(tool, {QStringLiteral("--diary"), big.path(), QStringLiteral("search"),
+                             kNeedle, QStringLiteral("--password-file"), password});
+    for (const char* format : {"html", "json"}) {
+        const QString to = big.path() + QStringLiteral("/export.") + QLatin1String(format);
+        QFile::remove(to);
+        const double peak = peakKilobytes(
+            tool, {QStringLiteral("--diary"), big.path(), QStringLiteral("export"),
+                   QStringLiteral("--format"), QLatin1String(format), QStringLiteral("--to"), to,
+                   QStringLiteral("--password-file"), password});
+        if (peak < 0 || searchPeak < 0) {
+            std::printf("export %s memory: not measured (no GNU time, or a run failed)\n", format);
+            continue;
+        }
+        std::printf("%d days: export %s peak %.0f KB, search peak %.0f KB\n", everyDay, format,
+                    peak, searchPeak);
+        const QByteArray name = QByteArray("export ") + format + " memory vs search";
+        met = printRatio(name.constData(), peak / searchPeak, Bound::AtMost, kExportMemoryTarget) &&
+              met;
+    }
     return quick || met ? 0 : 1;
 }

@@ -84,54 +84,98 @@ QByteArray fileToReplace(const QByteArray& path, QString* error) {
 
 }  // namespace
 
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+void AtomicFileWriter::discard() {
+    if (fd_ < 0) return;
+    AtomicWriteCalls& calls = atomicWriteCalls();
+    calls.close(fd_);
+    calls.unlink(tempName_.constData());
+    fd_ = -1;
+}
+
+bool AtomicFileWriter::open(const QString& path, unsigned mode, QString* error) {
+    discard();
+    error_ = 0;
+    QString reason;
+    finalName_ = fileToReplace(QFile::encodeName(path), &reason);
+    if (finalName_.isEmpty()) {
+        if (error) *error = reason;
+        return false;
+    }
+    const qsizetype slash = finalName_.lastIndexOf('/');
+    directory_ =
+        slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : finalName_.first(slash));
+    // Hidden and with a suffix, so nothing that looks for entry files mistakes it for one.
+    tempName_ = directory_ + "/." + finalName_.sliced(slash + 1) + kTempSuffix;
+
+    AtomicWriteCalls& calls = atomicWriteCalls();
+    fd_ = calls.mkostemp(tempName_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        if (error) *error = systemReason(errno);
+        return false;
+    }
+    if (calls.fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+        const int err = errno;
+        discard();
+        if (error) *error = systemReason(err);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::append(QByteArrayView piece, QString* error) {
+    if (fd_ >= 0 && error_ == 0) writeAll(fd_, piece.data(), piece.size(), &error_);
+    if (fd_ >= 0 && error_ == 0) return true;
+    if (error) *error = systemReason(error_ ? error_ : EBADF);
+    return false;
+}
+
+bool AtomicFileWriter::commit(QString* error, const MayReplace& mayReplace, bool* refused) {
+    if (refused) *refused = false;
+    if (fd_ < 0) {
+        if (error) *error = systemReason(EBADF);
+        return false;
+    }
+    AtomicWriteCalls& calls = atomicWriteCalls();
+    int err = error_;
+    bool ok = err == 0 && (calls.fsync(fd_) == 0 || (err = errno, false));
+    if (calls.close(fd_) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    fd_ = -1;
+    if (ok && mayReplace && !mayReplace(tempName_)) {
+        calls.unlink(tempName_.constData());
+        if (refused) *refused = true;
+        return false;
+    }
+    ok = ok &&
+         (calls.rename(tempName_.constData(), finalName_.constData()) == 0 || (err = errno, false));
+    if (!ok) {
+        calls.unlink(tempName_.constData());
+        if (error) *error = systemReason(err);
+        return false;
+    }
+    QString reason;
+    if (!syncFolder(directory_, &reason)) {
+        if (error) *error = reason;
+        return false;
+    }
+    return true;
+}
+
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
                          unsigned mode) {
     return writeFileAtomically(path, content, error, mode, {}, nullptr);
 }
 
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error, unsigned mode,
-                         const std::function<bool(const QByteArray& temporary)>& mayReplace,
-                         bool* refused) {
+                         const MayReplace& mayReplace, bool* refused) {
     if (refused) *refused = false;
-    QString reason;
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    const QByteArray finalName = fileToReplace(QFile::encodeName(path), &reason);
-    if (finalName.isEmpty()) return fail(reason);
-
-    const qsizetype slash = finalName.lastIndexOf('/');
-    const QByteArray directory =
-        slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : finalName.first(slash));
-    // Hidden and with a suffix, so nothing that looks for entry files mistakes it for one.
-    QByteArray tempName = directory + "/." + finalName.sliced(slash + 1) + kTempSuffix;
-
-    AtomicWriteCalls& calls = atomicWriteCalls();
-    const int fd = calls.mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) return fail(systemReason(errno));
-
-    int err = 0;
-    bool ok = calls.fchmod(fd, static_cast<mode_t>(mode)) == 0 || (err = errno, false);
-    ok = ok && writeAll(fd, content.data(), content.size(), &err);
-    ok = ok && (calls.fsync(fd) == 0 || (err = errno, false));
-    if (calls.close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && mayReplace && !mayReplace(tempName)) {
-        calls.unlink(tempName.constData());
-        if (refused) *refused = true;
-        return false;
-    }
-    ok = ok &&
-         (calls.rename(tempName.constData(), finalName.constData()) == 0 || (err = errno, false));
-    if (!ok) {
-        calls.unlink(tempName.constData());
-        return fail(systemReason(err));
-    }
-    if (!syncFolder(directory, &reason)) return fail(reason);
-    return true;
+    AtomicFileWriter writer;
+    return writer.open(path, mode, error) && writer.append(content, error) &&
+           writer.commit(error, mayReplace, refused);
 }
 
 namespace {

@@ -29,9 +29,35 @@ bool writeFileAtomically(const QString& path, QByteArrayView content, QString* e
 // answers false nothing is replaced, the temporary is removed, *refused is set and the write
 // gives false with no error. So the only time in which another program's change to the file can
 // go unnoticed is between that answer and the rename.
+using MayReplace = std::function<bool(const QByteArray& temporary)>;
 bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error, unsigned mode,
-                         const std::function<bool(const QByteArray& temporary)>& mayReplace,
-                         bool* refused);
+                         const MayReplace& mayReplace, bool* refused);
+
+// The same write with the content given piece by piece, for content too large to hold at once:
+// the pieces go to the temporary file as they come, and commit() does the rest. Until it has
+// succeeded the old file is untouched; a writer that is not committed removes its temporary.
+class AtomicFileWriter final {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Makes the temporary file for `path`; false, with *error, when nothing may be written there.
+    bool open(const QString& path, unsigned mode, QString* error);
+    // Writes a piece; false, with *error, once a write has failed.
+    bool append(QByteArrayView piece, QString* error);
+    // Flushes, closes and renames the temporary into place; with `mayReplace`, asked as
+    // writeFileAtomically() asks it.
+    bool commit(QString* error, const MayReplace& mayReplace = {}, bool* refused = nullptr);
+
+private:
+    void discard();
+
+    QByteArray finalName_, directory_, tempName_;
+    int fd_ = -1;
+    int error_ = 0;  // the errno of the first failed step
+};
 
 // Removes from `directory` the temporary files that writeFileAtomically() leaves behind when the
 // program is killed in the middle of a write (a crash, SIGKILL, a power cut), for the files whose

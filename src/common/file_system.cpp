@@ -121,48 +121,67 @@ bool createPrivateFolder(const QString& path, QString* reason) {
     return false;
 }
 
-FileRead readRegularFile(const QString& path, qint64 sizeLimit, qint64 readAtMost) {
+OpenedRegularFile::OpenedRegularFile(const QString& path, qint64 sizeLimit) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     // Asked before opening: opening a device may already do something.
     if (::stat(name.constData(), &st) != 0) {
-        if (errno == ENOENT) return {};  // nothing there, or a link that leads nowhere
-        return failed(systemReason(errno));
+        if (errno != ENOENT) checked_ = failed(systemReason(errno));
+        return;  // nothing there, or a link that leads nowhere
     }
-    if (auto refused = refusal(st, sizeLimit)) return *refused;
-
+    if (auto refused = refusal(st, sizeLimit)) {
+        checked_ = *refused;
+        return;
+    }
     // Without waiting, should a FIFO have taken the name meanwhile.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};  // gone meanwhile
-        return failed(systemReason(errno));
+    fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        if (errno != ENOENT) checked_ = failed(systemReason(errno));
+        return;  // gone meanwhile
     }
-    FileRead result;
-    if (::fstat(fd, &st) != 0) {
-        result = failed(systemReason(errno));
+    if (::fstat(fd_, &st) != 0) {
+        checked_ = failed(systemReason(errno));
     } else if (auto refused = refusal(st, sizeLimit)) {
-        result = *refused;
+        checked_ = *refused;
     } else {
-        qint64 size = static_cast<qint64>(st.st_size);
-        if (readAtMost >= 0 && readAtMost < size) size = readAtMost;
-        result.status = ReadStatus::Read;
-        result.content.resize(static_cast<qsizetype>(size));
-        qint64 got = 0;
-        while (got < size) {
-            const ssize_t n =
-                ::read(fd, result.content.data() + got, static_cast<size_t>(size - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result = failed(systemReason(errno));
-                break;
-            }
-            if (n == 0) break;  // the file shrank meanwhile: what it holds now
-            got += n;
-        }
-        if (result.status == ReadStatus::Read) result.content.truncate(static_cast<qsizetype>(got));
+        checked_.status = ReadStatus::Read;
+        size_ = static_cast<qint64>(st.st_size);
+        return;
     }
-    ::close(fd);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+OpenedRegularFile::~OpenedRegularFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileRead OpenedRegularFile::read(qint64 readAtMost) {
+    if (fd_ < 0) return checked_;
+    qint64 size = size_;
+    if (readAtMost >= 0 && readAtMost < size) size = readAtMost;
+    FileRead result;
+    result.status = ReadStatus::Read;
+    result.content.resize(static_cast<qsizetype>(size));
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd_, result.content.data() + got, static_cast<size_t>(size - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = failed(systemReason(errno));
+            break;
+        }
+        if (n == 0) break;  // the file shrank meanwhile: what it holds now
+        got += n;
+    }
+    if (result.status == ReadStatus::Read) result.content.truncate(static_cast<qsizetype>(got));
+    ::close(fd_);
+    fd_ = -1;
     return result;
+}
+
+FileRead readRegularFile(const QString& path, qint64 sizeLimit, qint64 readAtMost) {
+    return OpenedRegularFile(path, sizeLimit).read(readAtMost);
 }
 
 QString folderUnwritableReason(const QString& folder) {

@@ -58,6 +58,27 @@ struct FileRead {
 FileRead readRegularFile(const QString& path, qint64 sizeLimit = kLargestReadableFile,
                          qint64 readAtMost = -1);
 
+// readRegularFile in two steps, for a caller that must ask something between the checks and the
+// read: the file is opened and checked once, and read later from the same open descriptor.
+class OpenedRegularFile final {
+public:
+    explicit OpenedRegularFile(const QString& path, qint64 sizeLimit = kLargestReadableFile);
+    ~OpenedRegularFile();
+    OpenedRegularFile(const OpenedRegularFile&) = delete;
+    OpenedRegularFile& operator=(const OpenedRegularFile&) = delete;
+
+    // What the checks found: Read when the file is open to be read, else Missing or Failed.
+    const FileRead& checked() const { return checked_; }
+    // The file up to the size it had when opened, or its first `readAtMost` bytes; what the checks
+    // found when they refused it. Once only.
+    FileRead read(qint64 readAtMost = -1);
+
+private:
+    FileRead checked_;
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
 // Why nothing can be written into a folder (a read-only file system, no permission, no space
 // left), or the empty text when it can be.
 QString folderUnwritableReason(const QString& folder);

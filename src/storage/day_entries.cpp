@@ -168,10 +168,11 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     told_.reset();
     rememberBox(QString());
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
-    // No password is asked for a file that cannot be read: a FIFO, a device, a folder.
-    if (const DayFiles::ReadResult check = files_.checkReadable(state_.DATA_FILE);
-        check.status != DayFiles::ReadStatus::Read)
-        return unreadable(check);
+    // No password is asked for a file that cannot be read: a FIFO, a device, a folder. The file
+    // is opened once, for the checks and the read.
+    const auto opened = files_.open(state_.DATA_FILE);
+    if (opened->checked().status != DayFiles::ReadStatus::Read)
+        return unreadable(opened->checked());
 
     if (controls_.Text2_text().isEmpty()) {
         const QString answer =
@@ -183,12 +184,14 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label5_setCaption(texts::kLoading);
     platform_.pumpEvents();
 
-    DayFiles::ReadResult file = files_.read(state_.DATA_FILE);
+    DayFiles::ReadResult file = opened->read();
     if (file.status != DayFiles::ReadStatus::Read) {
         controls_.Label5_setCaption(QString());
         return unreadable(file);
     }
-    const bool foreign = !holdsOnlyEntryFileCharacters(file.content);
+    // Only an entry that fails the password test is asked whether it is an entry file at all.
+    const bool foreign = !opensWithPasswordField(file.content, state_.PASS_NO, state_.DEC_TABLE) &&
+                         !holdsOnlyEntryFileCharacters(file.content);
     rememberFile(loaded_.stamp, file.content);
     // A long entry passes through several buffers on its way to the box: the file content (twice
     // the entry's size), its bytes, its text. Each goes as soon as the next is made.

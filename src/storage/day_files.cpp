@@ -106,8 +106,12 @@ DayFiles::ReadResult DayFiles::read(const QString& entryPath) const {
     return file;
 }
 
-DayFiles::ReadResult DayFiles::checkReadable(const QString& entryPath) const {
-    return readRegularFile(resolve(entryPath), kLargestReadableFile, 0);
+std::unique_ptr<OpenedRegularFile> DayFiles::open(const QString& entryPath) const {
+    const QString path = resolve(entryPath);
+    auto file = std::make_unique<OpenedRegularFile>(path);
+    // Made private as read() makes it: the day is opened to be read.
+    if (file->checked().status == ReadStatus::Read) makeOwnerOnly(path);
+    return file;
 }
 
 bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {

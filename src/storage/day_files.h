@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "common/file_system.h"
 
@@ -34,8 +35,9 @@ public:
     // The whole file, when it is a regular file of a size this program could have written; it is
     // never waited for (see readRegularFile). A file read is made readable by its owner only.
     ReadResult read(const QString& entryPath) const;
-    // The checks of read() without the reading: Read when read() would go on to read the file.
-    ReadResult checkReadable(const QString& entryPath) const;
+    // The file opened and checked as read() does, to be read later from the same descriptor; a
+    // file that can be read is made readable by its owner only.
+    std::unique_ptr<OpenedRegularFile> open(const QString& entryPath) const;
 
     // Replaces the file's content atomically (see writeFileAtomically): a crash, a kill or a
     // full disk leaves either the old content or the new one, whole. Entry files, new or

@@ -9,9 +9,19 @@ namespace velmora::day_keys {
 
 namespace {
 
-int twoDigitsAt(QStringView s, qsizetype i) {
+// For QStringView and QLatin1StringView alike: a folder's names are read as bytes.
+template <typename View>
+int twoDigitsAt(View s, qsizetype i) {
     const int hi = s[i].unicode() - u'0', lo = s[i + 1].unicode() - u'0';
     return (hi < 0 || hi > 9 || lo < 0 || lo > 9) ? -1 : hi * 10 + lo;
+}
+
+template <typename View>
+QDate dateOfKeyIn(View key) {
+    if (key.size() != 6) return {};
+    const int yy = twoDigitsAt(key, 0), mm = twoDigitsAt(key, 2), dd = twoDigitsAt(key, 4);
+    if (yy < 0 || mm < 0 || dd < 0) return {};
+    return QDate(yearOfTwoDigits(yy), mm, dd);
 }
 
 QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
@@ -37,12 +47,9 @@ QString keyOf(QDate date) {
            twoDigits(date.day());
 }
 
-QDate dateOfKey(QStringView key) {
-    if (key.size() != 6) return {};
-    const int yy = twoDigitsAt(key, 0), mm = twoDigitsAt(key, 2), dd = twoDigitsAt(key, 4);
-    if (yy < 0 || mm < 0 || dd < 0) return {};
-    return QDate(yearOfTwoDigits(yy), mm, dd);
-}
+QDate dateOfKey(QStringView key) { return dateOfKeyIn(key); }
+
+QDate dateOfKey(QLatin1StringView key) { return dateOfKeyIn(key); }
 
 QString fileNameOf(QDate date) { return keyOf(date) + QStringLiteral(".dia"); }
 

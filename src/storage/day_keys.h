@@ -31,6 +31,7 @@ QDate withinRange(QDate day);
 QString keyOf(QDate date);
 // The date a key "yymmdd" names; invalid for a key that names no date.
 QDate dateOfKey(QStringView key);
+QDate dateOfKey(QLatin1StringView key);
 
 // "yymmdd.dia", as a day file is created.
 QString fileNameOf(QDate date);

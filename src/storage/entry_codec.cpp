@@ -195,6 +195,15 @@ bool holdsOnlyEntryFileCharacters(QByteArrayView content) {
     return seen == 0;
 }
 
+bool opensWithPasswordField(QByteArrayView content, std::int32_t passNo,
+                            const ByteTable& DEC_TABLE) {
+    constexpr qsizetype kFieldPairs = 16;
+    if (content.size() < kFieldPairs) return false;
+    for (const char c : content.first(kFieldPairs))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return decipher(content.first(kFieldPairs), passNo, DEC_TABLE) == passwordField(passNo);
+}
+
 JoinedRecord readPlainRecord(QByteArrayView plainRecordBytes) {
     QString text = entryBytesToText(plainRecordBytes);
     JoinedRecord result;

@@ -50,6 +50,12 @@ QByteArray decipher(QByteArrayView content, std::int32_t passNo, const ByteTable
 // the blanks, tabs and line breaks that a hand-edited file may have between them.
 bool holdsOnlyEntryFileCharacters(QByteArrayView content);
 
+// True when the content's first 16 characters are clean upper-case pairs that decipher to the
+// password field of passNo: the record read from it then passes the password test, whatever the
+// rest holds. False says nothing.
+bool opensWithPasswordField(QByteArrayView content, std::int32_t passNo,
+                            const ByteTable& DEC_TABLE);
+
 struct JoinedRecord {
     QString text;       // the lines joined with CR LF
     int lineCount = 0;  // how many lines were joined

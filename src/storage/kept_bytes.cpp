@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 
 #include "common/cp932.h"
 
@@ -66,6 +67,7 @@ public:
                 if (read.size() != 1 || read[0] == QChar(0xFFFD)) continue;
                 const char16_t exact = readBackExactly(QByteArrayView(two, 2));
                 pairs_[row][t] = exact != kNotExact ? exact : kOtherSpelling;
+                if (exact != kNotExact) codeOf_[exact] = static_cast<std::uint16_t>(lead << 8 | t);
             }
             built_[row] = true;
         }
@@ -76,13 +78,21 @@ public:
         for (int b = 0x80; b < 0x100; ++b) {
             const char one = static_cast<char>(b);
             single_[b - 0x80] = isSingle(b) ? readBackExactly(QByteArrayView(&one, 1)) : kNotExact;
+            if (single_[b - 0x80] != kNotExact) codeOf_[single_[b - 0x80]] = std::uint16_t(b);
         }
     }
+
+    // The code that the converter writes for a character, as far as the rows built so far know
+    // it: one byte below 0x100, a lead and a trail byte from there on; 0 when not known.
+    std::uint16_t codeOf(char16_t c) const { return codeOf_[c]; }
 
 private:
     std::array<char16_t, 128> single_{};
     std::array<std::array<char16_t, 256>, 128> pairs_{};
     std::bitset<128> built_;
+    // A code that reads back exactly is the one the converter writes for its character: the
+    // reverse of the readings, for the characters of the rows built so far.
+    std::array<std::uint16_t, 0x10000> codeOf_{};
 };
 
 ExactReadings& exactReadings() {
@@ -144,10 +154,70 @@ QString readKeepingBytes(QByteArrayView bytes) {
     return out;
 }
 
+// Text read code by code from the table of exact readings, for a long entry: one pass instead of
+// the converter's and the two looks after it. No result at the first code that does not read back
+// exactly; the entry then goes the usual way.
+std::optional<QString> readExactly(QByteArrayView bytes) {
+    ExactReadings& exact = exactReadings();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized);  // never more characters than bytes
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
+        char16_t c = exact.single(b);
+        if (c != kNotExact) {
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        if (isSingle(b) || i + 1 == n) return std::nullopt;
+        c = exact.pair(b, in[i + 1]);
+        if (c == kNotExact || c == kOtherSpelling) return std::nullopt;
+        *o++ = c;
+        i += 2;
+    }
+    out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
+    return out;
+}
+
+// Entries this long are read through the table: building the rows that Japanese text uses takes
+// a few milliseconds, once per run, which a short entry would not win back.
+constexpr qsizetype kReadExactlyFrom = 64 << 10;
+
+// A long text written code by code with the reverse of the table, for an entry whose characters
+// were read through it: the converter's own codes, without the converter. No result at the first
+// character the table does not know; the text then goes to the converter.
+std::optional<QByteArray> writeExactly(QStringView text) {
+    const ExactReadings& exact = exactReadings();
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* o = out.data();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
+        const std::uint16_t code = exact.codeOf(c);
+        if (code == 0) return std::nullopt;
+        if (code >= 0x100) *o++ = static_cast<char>(code >> 8);
+        *o++ = static_cast<char>(code & 0xFF);
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
 }  // namespace
 
 QString entryBytesToText(QByteArrayView bytes) {
     if (isAscii(bytes)) return QString::fromLatin1(bytes);
+    if (bytes.size() >= kReadExactlyFrom)
+        if (auto text = readExactly(bytes)) return *std::move(text);
     // The usual entry is Shift-JIS as this program writes it: one conversion, and a look at the
     // few codes that have a second spelling, show that nothing needs keeping.
     QString text = cp932::decode(bytes);
@@ -158,7 +228,11 @@ QString entryBytesToText(QByteArrayView bytes) {
 std::optional<QByteArray> textToEntryBytes(QStringView text, QString* unencodable) {
     qsizetype mark = 0;
     while (mark < text.size() && !isKeptByteMark(text[mark])) ++mark;
-    if (mark == text.size()) return cp932::encode(text, unencodable);
+    if (mark == text.size()) {
+        if (text.size() >= kReadExactlyFrom / 2)
+            if (auto bytes = writeExactly(text)) return bytes;
+        return cp932::encode(text, unencodable);
+    }
 
     QByteArray out;
     out.reserve(text.size() * 2);

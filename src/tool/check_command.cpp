@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QMap>
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "storage/day_files.h"
 #include "storage/day_keys.h"
@@ -22,19 +25,47 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+constexpr auto kHexDigits = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return t;
+}();
 
 // Why a day file's content is not entry file content, or nothing when it is.
 QString damageOf(QByteArrayView content) {
     if (content.isEmpty()) return texts::kCheckEmpty;
-    for (qsizetype i = 0; i < content.size(); ++i)
-        if (!isHexDigit(content[i])) return texts::kCheckNotHex.arg(i + 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
+    const auto* notHex =
+        std::find_if(bytes, bytes + content.size(), [](unsigned char c) { return !kHexDigits[c]; });
+    if (notHex != bytes + content.size()) return texts::kCheckNotHex.arg(notHex - bytes + 1);
     if (content.size() % 2 != 0) return texts::kCheckOddLength;
     // The 8 digits of the password field and a line break at the least.
     if (content.size() < 2 * 10) return texts::kCheckTooShort;
     return {};
+}
+
+struct ListedName {
+    QString name;
+    unsigned char type = DT_UNKNOWN;  // as readdir() tells, before anything is opened
+};
+
+// Every name in the folder, sorted; no result when it cannot be listed.
+std::optional<std::vector<ListedName>> namesIn(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return std::nullopt;
+    std::vector<ListedName> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        // A link to a folder is a folder here: its type is asked of what it leads to.
+        const unsigned char type =
+            entry->d_type == DT_LNK ? static_cast<unsigned char>(DT_UNKNOWN) : entry->d_type;
+        names.push_back({QFile::decodeName(entry->d_name), type});
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+              [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
+    return names;
 }
 
 }  // namespace
@@ -48,8 +79,11 @@ int runCheck(const CommandContext& context) {
     if (const auto days = context.dayFiles(); !days) return context.fail(days.error());
 
     const QString folder = dataFolderOf(context.diaryFolder);
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const auto listed = namesIn(folder);
+    if (!listed) {
+        context.fail(texts::kDataFolderUnreadable.arg(native(folder), systemReason(errno)));
+        return exit_status::kNoDiary;
+    }
     int faults = 0, dayFiles = 0;
     QStringList shared;                         // day files others may read or change
     QMap<QString, QStringList> spellingsOfKey;  // sorted by key, so faults come oldest first
@@ -58,7 +92,8 @@ int runCheck(const CommandContext& context) {
         out.add(line);
         ++faults;
     };
-    for (const QString& name : names) {
+    for (const ListedName& listed : *listed) {
+        const QString& name = listed.name;
         const QString path = folder + u'/' + name;
         const bool dayName = day_keys::dateOfFileName(name).isValid();
         // The synchroniser's own marker, ignore list, old versions and files on their way.

@@ -8,10 +8,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/file_system.h"
 #include "storage/day_entries.h"
@@ -27,6 +27,8 @@ bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 }  // namespace
 
 QDate dateOfDayKey(QStringView key) { return day_keys::dateOfKey(key); }
+
+QDate dateOfDayKey(QLatin1StringView key) { return day_keys::dateOfKey(key); }
 
 QString dayKeyOf(QDate date) { return day_keys::keyOf(date); }
 
@@ -46,33 +48,44 @@ Result<QList<DayFile>> listDayFiles(const QString& diaryFolder) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return Failure{systemReason(errno)};
 
-    // One name per day: the first seen, until a second spelling shows that the window's own
-    // choice between them has to be asked for.
-    QHash<QString, QString> nameOfKey;
-    QList<QString> twice;
+    // A diary of decades holds tens of thousands of names: each is read once, straight from the
+    // bytes, into the slot of its day, so that the days come out in order without sorting.
+    struct Slot {
+        char name[10];  // "yymmdd.dia", the extension in any case: the first spelling seen
+        bool twice;     // another spelling stands beside it
+    };
+    static const qint64 firstDay = day_keys::kFirstDay.toJulianDay();
+    const auto slotCount = static_cast<size_t>(day_keys::kLastDay.toJulianDay() - firstDay + 1);
+    std::vector<Slot> byDay(slotCount, Slot{{0}, false});
+    qsizetype found = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
-        if (std::strlen(n) != 10) continue;  // most names are told apart without a copy
-        if (!day_keys::dateOfFileName(QString::fromLatin1(n, 10)).isValid()) continue;
-        const QString key = QString::fromLatin1(n, 6);
-        if (entry->d_type == DT_DIR) continue;
-        auto it = nameOfKey.find(key);
-        if (it == nameOfKey.end())
-            nameOfKey.insert(key, QString::fromLatin1(n));
-        else
-            twice << key;
+        if (std::strlen(n) != 10 || n[6] != '.' ||
+            QByteArrayView(n + 7, 3).compare("dia", Qt::CaseInsensitive) != 0)
+            continue;
+        const QDate date = dateOfDayKey(QLatin1StringView(n, 6));
+        if (!date.isValid() || entry->d_type == DT_DIR) continue;
+        Slot& slot = byDay[static_cast<size_t>(date.toJulianDay() - firstDay)];
+        if (slot.name[0] != 0) {
+            slot.twice = true;
+            continue;
+        }
+        std::memcpy(slot.name, n, sizeof slot.name);
+        ++found;
     }
     ::closedir(dir);
 
     QList<DayFile> days;
-    days.reserve(nameOfKey.size());
-    for (auto it = nameOfKey.cbegin(); it != nameOfKey.cend(); ++it)
-        days.append({dateOfDayKey(it.key()), folder + u'/' + it.value()});
-    for (const QString& key : twice)
-        for (DayFile& day : days)
-            if (dayKeyOf(day.date) == key) day.path = files.resolve(entryPathOf(day.date));
-    std::sort(days.begin(), days.end(),
-              [](const DayFile& a, const DayFile& b) { return a.date < b.date; });
+    days.reserve(found);
+    const QString prefix = folder + u'/';
+    for (size_t i = 0; i < slotCount; ++i) {
+        const Slot& slot = byDay[i];
+        if (slot.name[0] == 0) continue;
+        const QDate date = QDate::fromJulianDay(firstDay + static_cast<qint64>(i));
+        // Where two spellings of one day stand side by side, the window's own choice is asked for.
+        days.append({date, slot.twice ? files.resolve(entryPathOf(date))
+                                      : prefix + QLatin1StringView(slot.name, sizeof slot.name)});
+    }
     return days;
 }
 

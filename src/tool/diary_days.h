@@ -16,6 +16,7 @@ namespace velmora::tool {
 // The date a day key "yymmdd" names, as the window's date label reads it: years 79 to 99 are
 // 1979 to 1999, years 00 to 78 are 2000 to 2078. Invalid for a key that names no date.
 QDate dateOfDayKey(QStringView key);
+QDate dateOfDayKey(QLatin1StringView key);
 // The key and the entry path the window uses for a date: "yymmdd", "DATA\yymmdd.dia".
 QString dayKeyOf(QDate date);
 QString entryPathOf(QDate date);

@@ -73,6 +73,43 @@ CommandResult<void> targetIsFree(const CommandContext& context, bool folderForma
     return stopWith(refused, texts::kExportFailed.arg(native(to), opened.error().reason));
 }
 
+// The page or the lines of a one-file export, written as the days come and put in place whole
+// at the end, as a file is replaced atomically.
+class StreamedExport final {
+public:
+    bool open(const QString& to, bool html, QString* error) {
+        html_ = html;
+        if (!file_.open(to, 0600, error)) return false;
+        if (html_) buffer_ = htmlHead();
+        return true;
+    }
+    void add(const ExportedDay& day) {
+        buffer_ += html_ ? htmlArticle(day) : jsonLine(day);
+        if (buffer_.size() >= kPiece) flush();
+    }
+    bool commit(QString* error) {
+        if (html_) buffer_ += htmlFoot();
+        flush();
+        if (!failure_.isEmpty()) {
+            *error = failure_;
+            return false;
+        }
+        return file_.commit(error);
+    }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 16;
+    void flush() {
+        if (failure_.isEmpty()) file_.append(buffer_, &failure_);
+        buffer_.clear();
+    }
+
+    AtomicFileWriter file_;
+    QByteArray buffer_;
+    QString failure_;  // the first write that failed
+    bool html_ = false;
+};
+
 }  // namespace
 
 int runExport(const CommandContext& context) {
@@ -114,6 +151,16 @@ int runExport(const CommandContext& context) {
         passwords = *given;
     }
 
+    // A page or a list of lines goes to its file as each day is read, so that no format holds the
+    // whole diary in memory.
+    StreamedExport streamed;
+    if (!folderFormat) {
+        QString error;
+        if (!streamed.open(to, *format == Format::Html, &error)) {
+            context.fail(texts::kExportFailed.arg(native(to), error));
+            return exit_status::kWriteFailed;
+        }
+    }
     // Text files go to the folder as each day is read; a month's file once its last day is.
     QList<ExportedDay> kept;
     qsizetype exported = 0;
@@ -127,6 +174,10 @@ int runExport(const CommandContext& context) {
             ++exported;
             if (*format == Format::Txt) {
                 folder.add(plainTextFileName(day.date), plainTextFile(opened.entryText()));
+                return;
+            }
+            if (!folderFormat) {
+                streamed.add({day.date, opened.entryText()});
                 return;
             }
             if (*format == Format::Md && !kept.isEmpty() &&
@@ -149,13 +200,7 @@ int runExport(const CommandContext& context) {
         written = committed.ok();
         if (!written) error = committed.error();
     } else {
-        QByteArray content;
-        if (*format == Format::Html) {
-            content = htmlPage(kept);
-        } else {
-            for (const ExportedDay& day : kept) content += jsonLine(day);
-        }
-        written = writeFileAtomically(to, content, &error, 0600);
+        written = streamed.commit(&error);
     }
     if (!written && !folder.moved().isEmpty()) {
         QStringList replaced;

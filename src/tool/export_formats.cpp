@@ -110,24 +110,28 @@ QString escapeHtml(QStringView text) {
     return out;
 }
 
-QByteArray htmlPage(const QList<ExportedDay>& days) {
-    QString html = QStringLiteral(
-                       "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>%1</title>\n<style>\n"
-                       "body { font-family: sans-serif; margin: 2em auto; max-width: 40em; "
-                       "line-height: 1.6; }\n"
-                       "article { break-inside: avoid; margin-bottom: 1.5em; }\n"
-                       "h2 { font-size: 1.1em; border-bottom: 1px solid #999; }\n"
-                       ".entry { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
-                       "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-                       .arg(texts::kHtmlTitle);
-    for (const ExportedDay& day : days)
-        html += QStringLiteral("<article>\n<h2>") + labelOf(day.date) +
-                QStringLiteral("</h2>\n<div class=\"entry\">") + escapeHtml(fromCrLf(day.text)) +
-                QStringLiteral("</div>\n</article>\n");
-    html += QStringLiteral("</body>\n</html>\n");
-    return html.toUtf8();
+QByteArray htmlHead() {
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+               "<title>%1</title>\n<style>\n"
+               "body { font-family: sans-serif; margin: 2em auto; max-width: 40em; "
+               "line-height: 1.6; }\n"
+               "article { break-inside: avoid; margin-bottom: 1.5em; }\n"
+               "h2 { font-size: 1.1em; border-bottom: 1px solid #999; }\n"
+               ".entry { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+               "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
+        .arg(texts::kHtmlTitle)
+        .toUtf8();
 }
+
+QByteArray htmlArticle(const ExportedDay& day) {
+    return (QStringLiteral("<article>\n<h2>") + labelOf(day.date) +
+            QStringLiteral("</h2>\n<div class=\"entry\">") + escapeHtml(fromCrLf(day.text)) +
+            QStringLiteral("</div>\n</article>\n"))
+        .toUtf8();
+}
+
+QByteArray htmlFoot() { return QByteArrayLiteral("</body>\n</html>\n"); }
 
 QByteArray jsonLine(const ExportedDay& day) {
     const QJsonObject object{

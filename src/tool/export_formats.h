@@ -29,8 +29,11 @@ QByteArray markdownMonth(const QList<ExportedDay>& daysOfOneMonth);
 // One line of an entry as Markdown text that reads back as exactly that line.
 QString escapeMarkdownLine(QStringView line);
 
-// One printable page; every character of the entries is escaped.
-QByteArray htmlPage(const QList<ExportedDay>& days);
+// One printable page, written piece by piece: its head, an article for each day, its foot. Every
+// character of the entries is escaped.
+QByteArray htmlHead();
+QByteArray htmlArticle(const ExportedDay& day);
+QByteArray htmlFoot();
 QString escapeHtml(QStringView text);
 
 // One JSON object a line: {"date":"2000-05-13","text":"..."}, the text with its CR LF kept.

@@ -23,10 +23,13 @@ int runStats(const CommandContext& context) {
         return exit_status::kOk;
     }
     QList<QDate> dates;
+    dates.reserve(days->size());
     QMap<int, QMap<int, int>> perMonthOfYear;
     for (const DayFile& day : *days) {
         dates << day.date;
-        ++perMonthOfYear[day.date.year()][day.date.month()];
+        int year = 0, month = 0;
+        day.date.getDate(&year, &month, nullptr);
+        ++perMonthOfYear[year][month];
     }
     for (auto year = perMonthOfYear.cbegin(); year != perMonthOfYear.cend(); ++year) {
         int total = 0;

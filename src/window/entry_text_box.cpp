@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 #include "common/line_breaks.h"
 #include "window/cp932_input_filter.h"
@@ -18,6 +19,9 @@
 namespace velmora {
 
 namespace {
+
+// Entries this long wait beside a box that was never shown (see setCrlfText).
+constexpr qsizetype kLongestPromptlyShownText = 1 << 16;
 
 class ApplicationInputMethod final : public InputMethodRequests {
 public:
@@ -47,6 +51,7 @@ EntryTextBox::EntryTextBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QString EntryTextBox::crlfText() {
+    if (textWaiting_) return waitingText_;
     commitComposition();
     filterEdits();
     // The raw text keeps every character as typed (toPlainText would turn a non-breaking space
@@ -55,6 +60,27 @@ QString EntryTextBox::crlfText() {
 }
 
 void EntryTextBox::setCrlfText(const QString& crlfText) {
+    if (!shownOnce_ && crlfText.size() >= kLongestPromptlyShownText) {
+        // A box that was never shown lays out every line of its text once it is: as it gets its
+        // size, Qt makes a layout object for each line, which a long entry pays for with several
+        // times its own size in memory for the whole run, and with its time at every start. Once
+        // shown, only the lines on screen are laid out.
+        waitingText_ = crlfText;
+        textWaiting_ = true;
+        return;
+    }
+    putCrlfText(crlfText);
+}
+
+void EntryTextBox::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    shownOnce_ = true;
+    if (!textWaiting_) return;
+    textWaiting_ = false;
+    putCrlfText(std::exchange(waitingText_, QString()));
+}
+
+void EntryTextBox::putCrlfText(const QString& crlfText) {
     if (!composing_.isEmpty()) {
         composing_.clear();
         inputMethod().reset();

@@ -29,7 +29,8 @@ public:
     // committed first: what is saved is what the user sees.
     QString crlfText();
     // Shows an entry given with CR LF line breaks. It came from an entry file, so it is not
-    // filtered again, and it starts a new undo history.
+    // filtered again, and it starts a new undo history. A long entry given before the box is first
+    // shown waits beside it and goes in as it is shown; crlfText() gives it meanwhile.
     void setCrlfText(const QString& crlfText);
 
     void commitComposition();
@@ -43,6 +44,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -54,10 +56,15 @@ private:
     void expectEcho(const QString& committed);
     // The input method's second copy of text it committed when asked to: taken out of the way.
     bool isEcho(const QInputMethodEvent& event);
+    void putCrlfText(const QString& crlfText);
     void wrapAnywhereFor(QStringView text);
     void followUnbreakableRuns(int position, int charsRemoved, int charsAdded);
 
     bool settingText_ = false;
+    // The entry given before the box was first shown, and whether there is one.
+    QString waitingText_;
+    bool textWaiting_ = false;
+    bool shownOnce_ = false;
     bool filterQueued_ = false;
     int eventDepth_ = 0;
     // The document range that edits have touched since the last filtering; -1 when none.

@@ -230,9 +230,9 @@ bool Form1::Form_Load() {
     }
     lock_ = lockDiary(platform_, dataFolder, &exitCode_);
     if (!lock_) return false;
-    // The lock is held: no other copy can be in the middle of a save here.
-    files_.removeInterruptedSaves();
-    settings_.removeInterruptedSave();
+    // What an interrupted save left behind is removed once the window is on screen (see
+    // paintEvent): reading a data folder of decades for it would delay every start.
+    sweepPending_ = true;
     tellIfReadOnly(platform_, dataFolder);
     watchDataFolder(dataFolder);
     whileBusy(Work::Loading, [this] {
@@ -249,6 +249,25 @@ bool Form1::Form_Load() {
     phase_ = Phase::Open;
     watchShownDay();
     return true;
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!sweepPending_) return;
+    sweepPending_ = false;
+    // After this first frame is out. The lock is held for the whole run: no other copy can be in
+    // the middle of a save here, and this one saves only on this thread, never during the sweep.
+    QTimer::singleShot(0, this, [this] {
+        if (phase_ != Phase::Open) return;
+        if (work_ != Work::None) {
+            // A save or a load's event pump: the sweep waits for the next paint.
+            sweepPending_ = true;
+            update();
+            return;
+        }
+        files_.removeInterruptedSaves();
+        settings_.removeInterruptedSave();
+    });
 }
 
 void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {

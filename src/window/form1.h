@@ -115,6 +115,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -211,6 +212,8 @@ private:
     Phase phase_ = Phase::Starting;
     Work work_ = Work::None;
     Pending pending_ = Pending::None;
+    // What interrupted saves left behind is still to be removed, after the first paint.
+    bool sweepPending_ = false;
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.
     WindowPlacement placement_{*this};

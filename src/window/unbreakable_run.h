@@ -11,8 +11,17 @@ namespace velmora {
 // that holds one is wrapped anywhere instead, and stays fast for any line length.
 inline constexpr qsizetype kLongestWrappedWord = 1000;
 
-// True when the text holds a run of at least `length` characters without a place where a line
-// may break (a blank, a hyphen, between Japanese characters...).
+// True when a line of the text holds a run of at least `length` characters without a place where
+// it may break (a blank, a hyphen, between Japanese characters...), as QTextBoundaryFinder finds
+// the places in that line; a run counts the line end that closes it. The finder is slow and takes
+// memory in proportion to what it reads, so a linear pass first marks the places that are breaks
+// beyond doubt; the finder reads only the stretches between two of them that are long enough to
+// hold such a run, which ordinary text never has.
 bool hasUnbreakableRun(QStringView text, qsizetype length = kLongestWrappedWord);
+
+// Whether a line may break between line[at - 1] and line[at] whatever else the line holds: a
+// blank between two ASCII letters, two ideographs or kana. False says nothing; the finder decides.
+// 0 < at < line.size().
+bool certainlyBreaksBefore(QStringView line, qsizetype at);
 
 }  // namespace velmora

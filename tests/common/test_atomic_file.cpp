@@ -248,6 +248,36 @@ private slots:
         QCOMPARE(namesIn(dir.path()), QStringList{"000513.dia"});
     }
 
+    // A file written piece by piece is replaced only by its commit, with all the pieces: given
+    // up or failed before that, it keeps its old content and leaves no temporary file.
+    void fileWrittenInPieces_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("committed") << "commit";
+        QTest::newRow("given up") << "none";
+        QTest::newRow("a write fails") << "write fails";
+    }
+    void fileWrittenInPieces() {
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.json");
+        writeFile(path, kOld);
+        const auto restore = withFakeCalls(end == "write fails" ? Step::Write : Step::None);
+        {
+            AtomicFileWriter writer;
+            QString error;
+            QVERIFY2(writer.open(path, 0600, &error), qPrintable(error));
+            bool appended = true;
+            for (int i = 0; i < 3; ++i) appended = writer.append(kNew, &error) && appended;
+            QCOMPARE(appended, end != "write fails");
+            QCOMPARE(readFile(path), kOld);
+            if (end != "none") QCOMPARE(writer.commit(&error), end == "commit");
+            if (end == "write fails") QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(readFile(path), end == "commit" ? kNew + kNew + kNew : kOld);
+        QCOMPARE(namesIn(dir.path()), QStringList{"export.json"});
+        if (end == "commit") QCOMPARE(modeOf(path), 0600u);
+    }
+
     // The content is on the disk before its name is: a power cut after the rename must not
     // bring back an empty entry.
     void contentIsFlushedBeforeTheRename() {

@@ -5,7 +5,9 @@
 #include <random>
 #include <utility>
 
+#include "common/cp932.h"
 #include "storage/entry_codec.h"
+#include "storage/kept_bytes.h"
 
 using namespace velmora;
 
@@ -198,6 +200,73 @@ private slots:
             const QString copied = entryTextOf(record);
             QCOMPARE(entryTextOf(std::move(record)), copied);
         }
+    }
+
+    // A long entry is read through a table of the codes that read back as themselves. Whatever it
+    // holds, it reads as the same text as its pieces do on their own, shorter ones the usual way;
+    // holding only such codes, it reads as the converter reads it.
+    void longEntryReadsAsItsPieces_data() {
+        QTest::addColumn<QByteArray>("odd");  // between two long runs of Japanese text
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half-width katakana") << QByteArray("\xB1\xB2\xDF");
+        QTest::newRow("a code written otherwise") << QByteArray("\x87\x90");
+        QTest::newRow("a byte that begins no code") << QByteArray("\xFD");
+        QTest::newRow("a lead byte before a line break") << QByteArray("\x82\r\n");
+        QTest::newRow("no code at all") << QByteArray("\x81\x7F");
+    }
+    void longEntryReadsAsItsPieces() {
+        QFETCH(QByteArray, odd);
+        // Ideographs, kana and ASCII in turn: those that CP932 writes and reads back as themselves.
+        QString shown;
+        auto add = [&](char16_t c) {
+            const QString one(QChar{c});
+            const auto bytes = cp932::encode(one);
+            if (bytes && cp932::decode(*bytes) == one) shown += one;
+        };
+        for (int i = 0; shown.size() < 100'000; ++i) {
+            add(char16_t(0x4E00 + (i * 37) % 0x5000));
+            add(char16_t(0x3041 + i % 86));
+            add(char16_t(0x30A1 + i % 90));
+            if (i % 7 == 0) shown += QStringLiteral(" day 12\r\n");
+        }
+        const auto run = cp932::encode(shown);
+        QVERIFY(run && run->size() > 100'000);
+        QCOMPARE(entryBytesToText(*run), cp932::decode(*run));
+        // Written back through the reverse of the table, as the converter writes it, also with a
+        // character that is written as another one's code or has no code at all.
+        QCOMPARE(textToEntryBytes(shown), run);
+        for (const QString& other :
+             {QStringLiteral("\u301C"), QStringLiteral("\u00A5"), QStringLiteral("\U0001F600")}) {
+            QString unencodable;
+            QCOMPARE(textToEntryBytes(shown + other, &unencodable), cp932::encode(shown + other));
+        }
+        const QByteArray whole = *run + odd + *run;
+        QCOMPARE(entryBytesToText(whole),
+                 entryBytesToText(*run) + entryBytesToText(odd) + entryBytesToText(*run));
+        QCOMPARE(textToEntryBytes(entryBytesToText(whole)), whole);
+    }
+
+    // The quick look at the password field never says yes where the password test says no: a
+    // load that trusts it skips its check of the whole file only for entries that open.
+    void passwordFieldSeenFirstOpensTheEntry() {
+        const DiaryState& s = tablesSetUpOnce();
+        std::mt19937 random(20);
+        int opened = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const qint32 saved = qint32(random() % 3) - 1 + (round % 2 ? 42 : -7);
+            const qint32 given = round % 5 == 0 ? saved + 1 : saved;
+            // The field, then anything at all: line breaks, bytes of no code, lower-case pairs.
+            QByteArray record = passwordField(saved) + randomBytes(int(random() % 40), random());
+            QByteArray content = encipher(record, saved, s.ENC_TABLE);
+            if (round % 7 == 0) content = content.toLower();
+            if (round % 11 == 0) content.insert(int(random() % 20), ' ');
+            const bool seen = opensWithPasswordField(content, given, s.DEC_TABLE);
+            const bool test =
+                passwordTest(readPlainRecord(decipher(content, given, s.DEC_TABLE)).text, given);
+            if (seen && !test) QFAIL(content.constData());
+            opened += seen;
+        }
+        QVERIFY(opened > 1000);  // and it says yes for the usual entry
     }
 
     void plainRecordOfLongTexts() {

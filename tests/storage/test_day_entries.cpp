@@ -214,6 +214,30 @@ private slots:
         }
     }
 
+    // The day's file is opened once: what is read after the prompt and the event pump is the file
+    // that was checked before them, whatever took its name meanwhile.
+    void fileCheckedIsTheFileRead_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("replaced by another entry") << "replaced";
+        QTest::newRow("replaced by a folder") << "folder";
+    }
+    void fileCheckedIsTheFileRead() {
+        QFETCH(QString, meanwhile);
+        Diary d;
+        d.writeEntry("the entry checked", 7);
+        d.writeEntry("another entry", 8, "other.dia");
+        d.platform.promptAnswers << "7";
+        d.platform.onPump = [&] {
+            QVERIFY(QFile::remove(d.path()));
+            if (meanwhile == "replaced") QVERIFY(QFile::rename(d.path("other.dia"), d.path()));
+            if (meanwhile == "folder") QVERIFY(QDir().mkdir(d.path()));
+        };
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        QCOMPARE(d.controls.text1, QString("the entry checked"));
+        QCOMPARE(d.platform.count("message"), 0);
+    }
+
     void unreadableFileIsReportedAndNeverOverwritten() {
         Diary d;
         QVERIFY(QDir(d.dir.path()).mkpath("data/000513.dia/inside"));

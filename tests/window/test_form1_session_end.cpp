@@ -392,14 +392,24 @@ private slots:
         diary.makeDataFolder();
         diary.writeFile(name, "half a save");
         QVERIFY(diary.start());
-        QCOMPARE(diary.exists(name), !removed);
+        // Not before the window is on screen: the start does not read the whole data folder.
+        QVERIFY(diary.exists(name));
+        diary.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(diary.form.get()));
+        QTRY_COMPARE(diary.exists(name), !removed);
+        if (!removed) {
+            QTest::qWait(50);
+            QVERIFY(diary.exists(name));
+        }
     }
 
     void folderNamedLikeAnInterruptedSaveIsKept() {
         WindowDiary diary;
         diary.makeDataFolder();
         QVERIFY(QDir(diary.path("data")).mkdir(".000512.dia.Ab3xYz"));
-        QVERIFY(diary.start());
+        diary.writeFile("data/.000511.dia.Ab3xYz", "half a save");
+        QVERIFY(diary.startShown());
+        QTRY_VERIFY(!diary.exists("data/.000511.dia.Ab3xYz"));  // the sweep has run
         QVERIFY(QFileInfo(diary.path("data/.000512.dia.Ab3xYz")).isDir());
     }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Startup, closing and the settings file, through the real window.
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,6 +21,31 @@ using velmora::testing::WindowDiary;
 class TestForm1Startup final : public QObject {
     Q_OBJECT
 private slots:
+    // A long entry shown at startup is laid out only as far as the screen shows it, as one shown
+    // by a change of day is: put into the box before the box had its size, Qt kept a layout for
+    // every one of its lines for the whole run, several times the entry's own size.
+    void longEntryAtStartupTakesNoMoreThanAfterADayChange() {
+        const QString entry = QStringLiteral("きょうの日記、一行\r\n").repeated(60'000) + u'x';
+        auto heldFor = [&](const QString& dayFile, QDate clicked) -> qint64 {
+            WindowDiary diary;
+            diary.makeDataFolder();
+            diary.writeEntry(dayFile, entry, 42);
+            diary.platform.promptAnswers = {"42"};
+            const auto before = static_cast<qint64>(mallinfo2().uordblks);
+            if (!diary.startShown()) return -1;
+            if (clicked.isValid()) diary.clickDate(clicked);
+            QTest::qWait(20);
+            if (diary.form->Text1_text() != entry) return -1;
+            return static_cast<qint64>(mallinfo2().uordblks) - before;
+        };
+        const qint64 atStartup = heldFor("000513.dia", {});
+        const qint64 afterClick = heldFor("000514.dia", {2000, 5, 14});
+        QVERIFY(atStartup > 0 && afterClick > 0);
+        // A layout for each line is more than 250 bytes, 15 MB for these.
+        QVERIFY2(atStartup < afterClick + (4 << 20),
+                 qPrintable(QStringLiteral("%1 vs %2 bytes").arg(atStartup).arg(afterClick)));
+    }
+
     void firstStartMakesTheDataFolder() {
         WindowDiary diary;
         QVERIFY(diary.start());
