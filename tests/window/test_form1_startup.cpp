@@ -2,6 +2,11 @@
 // Startup, closing and the settings file, through the real window.
 
 #include <malloc.h>
+#include <cstddef>
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own count (sanitizer/allocator_interface.h, which GCC does not install).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +23,20 @@ using namespace velmora;
 using namespace Qt::StringLiterals;
 using velmora::testing::WindowDiary;
 
+namespace {
+
+// The bytes the program holds allocated now; AddressSanitizer's allocator keeps its own count,
+// which mallinfo2() does not see.
+qint64 allocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<qint64>(mallinfo2().uordblks);
+#endif
+}
+
+}  // namespace
+
 class TestForm1Startup final : public QObject {
     Q_OBJECT
 private slots:
@@ -31,12 +50,12 @@ private slots:
             diary.makeDataFolder();
             diary.writeEntry(dayFile, entry, 42);
             diary.platform.promptAnswers = {"42"};
-            const auto before = static_cast<qint64>(mallinfo2().uordblks);
+            const qint64 before = allocatedBytes();
             if (!diary.startShown()) return -1;
             if (clicked.isValid()) diary.clickDate(clicked);
             QTest::qWait(20);
             if (diary.form->Text1_text() != entry) return -1;
-            return static_cast<qint64>(mallinfo2().uordblks) - before;
+            return allocatedBytes() - before;
         };
         const qint64 atStartup = heldFor("000513.dia", {});
         const qint64 afterClick = heldFor("000514.dia", {2000, 5, 14});
