@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/day_entries.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
+#include <QHashFunctions>
+#include <cstring>
 #include <utility>
 
 #include "common/atomic_file.h"
@@ -15,8 +16,15 @@
 namespace velmora {
 
 namespace {
+// A fingerprint that tells whether a day's bytes or text changed: two independent 64-bit hashes
+// of them. Nothing here is secret or made to collide, and every change of day takes two of them
+// over an entry that may be megabytes: a cryptographic hash took a quarter of a day change.
 QByteArray hashOf(QByteArrayView bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const std::size_t halves[2] = {qHash(bytes, std::size_t(0x9E3779B97F4A7C15ULL)),
+                                   qHash(bytes, std::size_t(0xC2B2AE3D27D4EB4FULL))};
+    QByteArray fingerprint(sizeof halves, Qt::Uninitialized);
+    std::memcpy(fingerprint.data(), halves, sizeof halves);
+    return fingerprint;
 }
 QByteArray hashOfText(const QString& text) {
     return hashOf(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
