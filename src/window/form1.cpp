@@ -230,11 +230,12 @@ bool Form1::Form_Load() {
     }
     lock_ = lockDiary(platform_, dataFolder, &exitCode_);
     if (!lock_) return false;
-    // What an interrupted save left behind is removed once the window is on screen (see
-    // paintEvent): reading a data folder of decades for it would delay every start.
-    sweepPending_ = true;
+    // What an interrupted save left behind is removed, and the data folder watched, once the
+    // window is on screen (see paintEvent): both cost in proportion to a data folder of decades
+    // (the sweep reads its names, the kernel marks each name it knows when a folder is watched),
+    // which would delay every start.
+    firstFramePending_ = true;
     tellIfReadOnly(platform_, dataFolder);
-    watchDataFolder(dataFolder);
     whileBusy(Work::Loading, [this] {
         entries_.DATE_TO_FILE();
         shownDay_ = MonthView1_Value();
@@ -247,27 +248,34 @@ bool Form1::Form_Load() {
     });
     if (phase_ == Phase::Ended) return false;
     phase_ = Phase::Open;
-    watchShownDay();
     return true;
 }
 
 void Form1::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!sweepPending_) return;
-    sweepPending_ = false;
-    // After this first frame is out. The lock is held for the whole run: no other copy can be in
-    // the middle of a save here, and this one saves only on this thread, never during the sweep.
-    QTimer::singleShot(0, this, [this] {
-        if (phase_ != Phase::Open) return;
-        if (work_ != Work::None) {
-            // A save or a load's event pump: the sweep waits for the next paint.
-            sweepPending_ = true;
-            update();
-            return;
-        }
-        files_.removeInterruptedSaves();
-        settings_.removeInterruptedSave();
-    });
+    if (!firstFramePending_) return;
+    firstFramePending_ = false;
+    QTimer::singleShot(0, this, &Form1::afterFirstFrame);
+}
+
+void Form1::afterFirstFrame() {
+    if (phase_ != Phase::Open) return;
+    if (work_ != Work::None) {
+        // A save or a load's event pump: this waits for the next frame.
+        firstFramePending_ = true;
+        update();
+        return;
+    }
+    if (!watcher_) {
+        watchDataFolder(files_.resolve(QStringLiteral("DATA")));
+        // A day that came or went between the load and the watch is looked at once.
+        followTimer_->start();
+    }
+    watchShownDay();
+    // The lock is held for the whole run: no other copy can be in the middle of a save here, and
+    // this one saves only on this thread, never during the sweep.
+    files_.removeInterruptedSaves();
+    settings_.removeInterruptedSave();
 }
 
 void Form1::MonthView1_DateClick([[maybe_unused]] QDate DateClicked) {

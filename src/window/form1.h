@@ -137,6 +137,7 @@ private:
     void markShownPage();
     // The data folder as another program (a synchroniser) changes it: the calendar's marks, and
     // the shown day's file.
+    void afterFirstFrame();
     void watchDataFolder(const QString& dataFolder);
     void watchShownDay();
     void followDataFolder();
@@ -212,8 +213,9 @@ private:
     Phase phase_ = Phase::Starting;
     Work work_ = Work::None;
     Pending pending_ = Pending::None;
-    // What interrupted saves left behind is still to be removed, after the first paint.
-    bool sweepPending_ = false;
+    // The first frame is still to be painted, after which the data folder is watched and what
+    // interrupted saves left behind is removed.
+    bool firstFramePending_ = false;
     // Until the window manager has framed the window its frame is unknown, and the outer size is
     // taken to be the inner size.
     WindowPlacement placement_{*this};
