@@ -290,13 +290,14 @@ bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash)
     for (int second = 0; second < 60 && copy.isEmpty(); ++second) {
         const QString path =
             folder + u'/' + day_keys::conflictCopyNameOf(day, now.addSecs(second), mark);
-        bool taken = false;
-        if (writeFileAtomically(
-                path, content, &error, 0600,
-                [&](const QByteArray&) { return !existsNoFollow(path); }, &taken))
+        const auto written = writeFileAtomically(
+            path, content, 0600, [&](const QByteArray&) { return !existsNoFollow(path); });
+        if (written) {
             copy = path;
-        else if (!taken)
+        } else if (!written.error().refused) {  // not taken: it failed
+            error = written.error().reason;
             break;
+        }
     }
     if (copy.isEmpty()) {
         platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE),

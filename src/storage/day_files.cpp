@@ -125,7 +125,9 @@ bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* 
     }
     // Entry files are readable by their owner only, whatever the old file allowed: a diary is
     // private.
-    return writeFileAtomically(path, content, error, 0600);
+    const auto written = writeFileAtomically(path, content, 0600);
+    if (!written && error) *error = written.error();
+    return written.ok();
 }
 
 DayFiles::Stamp DayFiles::stampOfPath(const QByteArray& path) {
@@ -145,10 +147,11 @@ DayFiles::Written DayFiles::writeIf(
     const std::function<bool(const QByteArray& temporary)>& mayReplace, QString* error) {
     const QString path = resolve(entryPath);
     if (holdsExactly(path, content)) return Written::Written;
-    bool refused = false;
-    if (writeFileAtomically(path, content, error, 0600, mayReplace, &refused))
-        return Written::Written;
-    return refused ? Written::Refused : Written::Failed;
+    const auto written = writeFileAtomically(path, content, 0600, mayReplace);
+    if (written) return Written::Written;
+    if (written.error().refused) return Written::Refused;
+    if (error) *error = written.error().reason;
+    return Written::Failed;
 }
 
 bool DayFiles::remove(const QString& entryPath, QString* error) {
@@ -166,8 +169,10 @@ bool DayFiles::remove(const QString& entryPath, QString* error) {
         return false;
     }
     const qsizetype slash = name.lastIndexOf('/');
-    return syncFolder(slash < 0 ? QByteArray(".") : name.first(std::max<qsizetype>(slash, 1)),
-                      error);
+    const auto synced =
+        syncFolder(slash < 0 ? QByteArray(".") : name.first(std::max<qsizetype>(slash, 1)));
+    if (!synced && error) *error = synced.error();
+    return synced.ok();
 }
 
 void DayFiles::removeInterruptedSaves() const {

@@ -149,7 +149,8 @@ bool removeCopies(const CommandContext& context, const ConflictDay& day) {
         }
         removed = true;
     }
-    if (removed) syncFolder(QFile::encodeName(dataFolderOf(context.diaryFolder)));
+    // The copies are gone whatever the flush of their folder says: nothing is left to undo.
+    if (removed) (void)syncFolder(QFile::encodeName(dataFolderOf(context.diaryFolder)));
     return true;
 }
 

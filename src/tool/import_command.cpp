@@ -28,9 +28,10 @@ QString codePointOf(const QString& character) {
 CommandResult<void> ensureDataFolder(const CommandContext& context) {
     const QString data = dataFolderOf(context.diaryFolder);
     if (QFileInfo(data).isDir()) return {};
-    QString reason;
-    if (createPrivateFolder(data, &reason)) return {};
-    return stopWith(exit_status::kNoDiary, texts::kDataFolderNotMade.arg(native(data), reason));
+    const auto created = createPrivateFolder(data);
+    if (created) return {};
+    return stopWith(exit_status::kNoDiary,
+                    texts::kDataFolderNotMade.arg(native(data), created.error()));
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ bool prepareDataFolder(DiaryPlatform& platform, const QString& path) {
             break;
     }
     platform.messageBox(texts::kNoDataFolder, texts::kNoDataFolderTitle);
-    QString reason;
-    if (createPrivateFolder(path, &reason)) return true;
-    platform.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), reason),
+    const auto created = createPrivateFolder(path);
+    if (created) return true;
+    platform.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), created.error()),
                         texts::kDataFolderUnusableTitle);
     return false;
 }
@@ -62,9 +62,9 @@ std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QSt
 void tellIfReadOnly(DiaryPlatform& platform, const QString& path) {
     // Such a diary still opens for reading: an unchanged day is never rewritten, so moving
     // between days works, and a changed day reports its failed save.
-    const QString reason = folderUnwritableReason(path);
-    if (reason.isEmpty()) return;
-    platform.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), reason),
+    const auto writable = checkFolderWritable(path);
+    if (writable) return;
+    platform.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), writable.error()),
                         texts::kReadOnlyDiaryTitle);
 }
 
