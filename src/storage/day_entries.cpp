@@ -87,10 +87,9 @@ bool DayEntries::DATA_SAVE() {
         // An empty entry never leaves a file behind; but an unreadable file was never shown,
         // so the empty box says nothing about it.
         if (unreadable) return true;
-        QString error;
-        if (!files_.remove(state_.DATA_FILE, &error)) {
+        if (const auto removed = files_.remove(state_.DATA_FILE); !removed) {
             platform_.messageBox(
-                texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), error),
+                texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), removed.error()),
                 texts::kSaveErrorTitle);
             return false;
         }
@@ -118,7 +117,6 @@ bool DayEntries::DATA_SAVE() {
         return false;
     }
     const QByteArray& content = *encoded;
-    QString error;
     std::optional<DayFiles::Stamp> writtenStamp;
     // Asked once the new content is on disk, just before it is renamed into place: the file is
     // still the one loaded (or still missing, where it was deleted elsewhere).
@@ -128,12 +126,10 @@ bool DayEntries::DATA_SAVE() {
         if (unchanged) writtenStamp = DayFiles::stampOfPath(temporary);
         return unchanged;
     };
-    const DayFiles::Written outcome = files_.writeIf(
-        state_.DATA_FILE, content,
-        guarded ? std::function<bool(const QByteArray&)>(stillAsLoaded) : nullptr, &error);
+    const auto written =
+        files_.writeIf(state_.DATA_FILE, content, guarded ? MayReplace(stillAsLoaded) : nullptr);
     controls_.Label5_setCaption(QString());
-    if (outcome == DayFiles::Written::Refused) return keepBoth(content, textHash);
-    const bool written = outcome == DayFiles::Written::Written;
+    if (!written && written.error().refused) return keepBoth(content, textHash);
     if (written) {
         rememberFile(writtenStamp.value_or(files_.stamp(state_.DATA_FILE)), content);
         loaded_.textHash = textHash;
@@ -145,8 +141,9 @@ bool DayEntries::DATA_SAVE() {
                              texts::kChangedElsewhereTitle);
     }
     if (!written) {
-        platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE), error),
-                             texts::kSaveErrorTitle);
+        platform_.messageBox(
+            texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE), written.error().reason),
+            texts::kSaveErrorTitle);
         return false;
     }
     return true;

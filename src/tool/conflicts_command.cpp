@@ -273,12 +273,13 @@ int runConflicts(const CommandContext& context) {
             }
         }
         // The day's file first, whole and on disk; only then do the copies go.
-        QString error;
-        if (!(kept && kept->dayFile) && !files.write(entryPath, content, &error)) {
-            out.flush();
-            context.fail(
-                texts::kDayWriteFailed.arg(label, native(files.resolve(entryPath)), error));
-            return exit_status::kWriteFailed;
+        if (!(kept && kept->dayFile)) {
+            if (const auto written = files.write(entryPath, content); !written) {
+                out.flush();
+                context.fail(texts::kDayWriteFailed.arg(label, native(files.resolve(entryPath)),
+                                                        written.error()));
+                return exit_status::kWriteFailed;
+            }
         }
         if (!removeCopies(context, day)) return exit_status::kWriteFailed;
         if (kept)

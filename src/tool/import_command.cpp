@@ -87,7 +87,6 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        QString error;
         const auto bytes = readWholeFile(path);
         if (!bytes) {
             context.fail(texts::kImportUnreadable.arg(shown, bytes.error()));
@@ -131,9 +130,10 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        if (!files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
-            context.fail(
-                texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)), error));
+        const auto written = files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE));
+        if (!written) {
+            context.fail(texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)),
+                                                    written.error()));
             context.io.out(texts::kImported.arg(imported));
             return exit_status::kWriteFailed;
         }
