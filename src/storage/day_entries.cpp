@@ -55,11 +55,9 @@ bool DayEntries::DATA_SAVE() {
             if (files_.stamp(state_.DATA_FILE).present) {
                 if (!text.isEmpty()) {
                     const QByteArray textHash = hashOfText(text);
-                    QString unencodable;
-                    const std::optional<QByteArray> content =
-                        contentOf(std::move(text), &unencodable);
+                    const auto content = contentOf(std::move(text));
                     if (!content) {
-                        tellUnencodable(unencodable);
+                        tellUnencodable(content.error());
                         return false;
                     }
                     return keepBoth(*content, textHash);
@@ -109,11 +107,10 @@ bool DayEntries::DATA_SAVE() {
 
     const QByteArray textHash = hashOfText(text);
     // A long entry's text is not needed beside its record and content.
-    QString unencodable;
-    const std::optional<QByteArray> encoded = contentOf(std::move(text), &unencodable);
+    const auto encoded = contentOf(std::move(text));
     if (!encoded) {
         controls_.Label5_setCaption(QString());
-        tellUnencodable(unencodable);
+        tellUnencodable(encoded.error());
         return false;
     }
     const QByteArray& content = *encoded;
@@ -262,10 +259,10 @@ void DayEntries::tellOnce(const QString& text) {
     platform_.notice(text, texts::kChangedElsewhereTitle);
 }
 
-std::optional<QByteArray> DayEntries::contentOf(QString text, QString* unencodable) {
-    const auto record = plainRecord(state_.PASS_NO, text, unencodable);
+Result<QByteArray> DayEntries::contentOf(QString text) {
+    const auto record = plainRecord(state_.PASS_NO, text);
     text = QString();
-    if (!record) return std::nullopt;
+    if (!record) return record;
     return encipher(*record, state_.PASS_NO, state_.ENC_TABLE);
 }
 

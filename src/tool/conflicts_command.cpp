@@ -252,8 +252,7 @@ int runConflicts(const CommandContext& context) {
             const QString text = mergedText(day);
             // Under the password of the day's file, or of the first copy where there is none.
             const std::int32_t passNo = day.versions.first().opened->passNo;
-            QString unencodable;
-            const auto record = plainRecord(passNo, text, &unencodable);
+            const auto record = plainRecord(passNo, text);
             content = record ? encipher(*record, passNo, tables.ENC_TABLE) : QByteArray();
             // Read back as the window will read it before anything is written.
             const auto reread = openDay(content, {passNo});

@@ -121,11 +121,10 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        QString unencodable;
-        const auto record = plainRecord(*password, *text, &unencodable);
+        const auto record = plainRecord(*password, *text);
         if (!record) {
             // Kept-byte marks that would read back as one code with what follows them.
-            context.fail(texts::kImportMarksJoined.arg(shown, unencodable));
+            context.fail(texts::kImportMarksJoined.arg(shown, record.error()));
             context.fail(texts::kImportFileSkipped.arg(shown));
             notImported << given;
             continue;
