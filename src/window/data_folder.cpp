@@ -39,8 +39,8 @@ bool prepareDataFolder(DiaryPlatform& platform, const QString& path) {
     return false;
 }
 
-std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QString& path,
-                                              int* exitCode) {
+Result<std::unique_ptr<SingleInstanceLock>, int> lockDiary(DiaryPlatform& platform,
+                                                           const QString& path) {
     auto lock = std::make_unique<SingleInstanceLock>(path);
     switch (lock->acquire()) {
         case SingleInstanceLock::Outcome::Acquired:
@@ -48,15 +48,13 @@ std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QSt
         case SingleInstanceLock::Outcome::HeldByAnother:
             platform.messageBox(texts::kAlreadyRunning.arg(pathForDisplay(lock->path())),
                                 texts::kProgramName);
-            *exitCode = exit_codes::kAlreadyRunning;
-            return nullptr;
+            return Failure{exit_codes::kAlreadyRunning};
         case SingleInstanceLock::Outcome::CannotLock:
             break;
     }
     platform.messageBox(texts::kLockFailed.arg(pathForDisplay(lock->path()), lock->reason()),
                         texts::kProgramName);
-    *exitCode = exit_codes::kLockUnavailable;
-    return nullptr;
+    return Failure{exit_codes::kLockUnavailable};
 }
 
 void tellIfReadOnly(DiaryPlatform& platform, const QString& path) {

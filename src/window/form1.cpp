@@ -228,8 +228,12 @@ bool Form1::Form_Load() {
         exitCode_ = exit_codes::kDataFolderUnusable;
         return false;
     }
-    lock_ = lockDiary(platform_, dataFolder, &exitCode_);
-    if (!lock_) return false;
+    auto lock = lockDiary(platform_, dataFolder);
+    if (!lock) {
+        exitCode_ = lock.error();
+        return false;
+    }
+    lock_ = *std::move(lock);
     // What an interrupted save left behind is removed once the window is on screen (see
     // paintEvent): reading a data folder of decades for it would delay every start.
     sweepPending_ = true;
