@@ -284,6 +284,46 @@ private slots:
         if (end == "commit") QCOMPARE(modeOf(path), 0600u);
     }
 
+    // A write that asks before replacing tells the caller apart a declined write (nothing went
+    // wrong: a conflict copy tries the next name) from a failed one, which has a reason to show.
+    // Either way the old content stays whole and no temporary is left behind.
+    void writeThatAsksTellsARefusalFromAFailure_data() {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<bool>("answer");     // what mayReplace says
+        QTest::addColumn<bool>("asked");      // whether it is asked at all
+        QTest::addColumn<QString>("result");  // "written", "refused" or "failed"
+        QTest::newRow("allowed") << Step::None << true << true << "written";
+        QTest::newRow("declined") << Step::None << false << true << "refused";
+        QTest::newRow("fsync fails before the question")
+            << Step::Fsync << false << false << "failed";
+        QTest::newRow("rename fails after the question")
+            << Step::Rename << true << true << "failed";
+    }
+    void writeThatAsksTellsARefusalFromAFailure() {
+        QFETCH(Step, step);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("000513.dia");
+        writeFile(path, kOld);
+        const auto restore = withFakeCalls(step);
+
+        bool wasAsked = false;
+        const auto written = writeFileAtomically(path, kNew, 0600, [&](const QByteArray& temp) {
+            wasAsked = true;
+            return answer && readFile(QFile::decodeName(temp)) == kNew;
+        });
+        QCOMPARE(wasAsked, asked);
+        QCOMPARE(written.ok(), result == "written");
+        if (!written) {
+            QCOMPARE(written.error().refused, result == "refused");
+            QCOMPARE(written.error().reason.isEmpty(), result == "refused");
+        }
+        QCOMPARE(readFile(path), result == "written" ? kNew : kOld);
+        QCOMPARE(namesIn(dir.path()), QStringList{"000513.dia"});
+    }
+
     // The content is on the disk before its name is: a power cut after the rename must not
     // bring back an empty entry.
     void contentIsFlushedBeforeTheRename() {
