@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <optional>
 
 #include "common/diary_state.h"
 #include "common/result.h"

@@ -6,7 +6,6 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 #include "common/result.h"
 
