@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
                 QDate day(1979, 1, 1);
                 for (int i = 0; i < tenYears; ++i, day = day.addDays(1))
                     loopOk = writeFileAtomically(loopFolder + u'/' + entryFileName(day),
-                                                 contents[i], nullptr, 0600) &&
+                                                 contents[i], 0600)
+                                 .ok() &&
                              loopOk;
             });
         };

@@ -32,53 +32,40 @@ namespace {
 constexpr char kTempSuffix[] = ".XXXXXX";
 constexpr qsizetype kTempSuffixLength = sizeof(kTempSuffix) - 1;
 
-bool writeAll(int fd, const char* data, qsizetype size, int* err) {
+// Writes all of `data`; fails with the error number of the write that failed.
+Result<void, int> writeAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t n = atomicWriteCalls().write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR) continue;
-            *err = errno;
-            return false;
+            return Failure{errno};
         }
-        if (n == 0) {  // no progress: treat like a full disk rather than spin
-            *err = ENOSPC;
-            return false;
-        }
+        if (n == 0) return Failure{ENOSPC};  // no progress: treat like a full disk rather than spin
         data += n;
         size -= n;
     }
-    return true;
+    return {};
 }
 
 // The regular file that a write to `path` replaces or creates: the path itself, or the end of
-// the links it names. Empty, with *error, when nothing may be written there.
-QByteArray fileToReplace(const QByteArray& path, QString* error) {
+// the links it names; fails when nothing may be written there.
+Result<QByteArray> fileToReplace(const QByteArray& path) {
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) {
         if (errno == ENOENT) return path;
-        *error = systemReason(errno);
-        return {};
+        return Failure{systemReason(errno)};
     }
     if (S_ISREG(st.st_mode)) return path;
-    if (!S_ISLNK(st.st_mode)) {
-        *error = notRegularReason(st.st_mode);
-        return {};
-    }
+    if (!S_ISLNK(st.st_mode)) return Failure{notRegularReason(st.st_mode)};
     char target[PATH_MAX];
     if (!::realpath(path.constData(), target)) {
-        *error = errno == ENOENT
-                     ? QStringLiteral("リンクの指す先がありません（") + systemReason(ENOENT) + u'）'
-                     : systemReason(errno);
-        return {};
+        return Failure{errno == ENOENT ? QStringLiteral("リンクの指す先がありません（") +
+                                             systemReason(ENOENT) + u'）'
+                                       : systemReason(errno)};
     }
-    if (::stat(target, &st) != 0) {
-        *error = systemReason(errno);
-        return {};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("リンクの指す先は、") + notRegularReason(st.st_mode);
-        return {};
-    }
+    if (::stat(target, &st) != 0) return Failure{systemReason(errno)};
+    if (!S_ISREG(st.st_mode))
+        return Failure{QStringLiteral("リンクの指す先は、") + notRegularReason(st.st_mode)};
     return QByteArray(target);
 }
 
@@ -94,15 +81,13 @@ void AtomicFileWriter::discard() {
     fd_ = -1;
 }
 
-bool AtomicFileWriter::open(const QString& path, unsigned mode, QString* error) {
+Result<void> AtomicFileWriter::open(const QString& path, unsigned mode) {
     discard();
     error_ = 0;
-    QString reason;
-    finalName_ = fileToReplace(QFile::encodeName(path), &reason);
-    if (finalName_.isEmpty()) {
-        if (error) *error = reason;
-        return false;
-    }
+    finalName_.clear();
+    auto target = fileToReplace(QFile::encodeName(path));
+    if (!target) return Failure{target.error()};
+    finalName_ = std::move(*target);
     const qsizetype slash = finalName_.lastIndexOf('/');
     directory_ =
         slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : finalName_.first(slash));
@@ -111,32 +96,26 @@ bool AtomicFileWriter::open(const QString& path, unsigned mode, QString* error) 
 
     AtomicWriteCalls& calls = atomicWriteCalls();
     fd_ = calls.mkostemp(tempName_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        if (error) *error = systemReason(errno);
-        return false;
-    }
+    if (fd_ < 0) return Failure{systemReason(errno)};
     if (calls.fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
         const int err = errno;
         discard();
-        if (error) *error = systemReason(err);
-        return false;
+        return Failure{systemReason(err)};
     }
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::append(QByteArrayView piece, QString* error) {
-    if (fd_ >= 0 && error_ == 0) writeAll(fd_, piece.data(), piece.size(), &error_);
-    if (fd_ >= 0 && error_ == 0) return true;
-    if (error) *error = systemReason(error_ ? error_ : EBADF);
-    return false;
+Result<void> AtomicFileWriter::append(QByteArrayView piece) {
+    if (fd_ >= 0 && error_ == 0) {
+        const auto written = writeAll(fd_, piece.data(), piece.size());
+        if (!written) error_ = written.error();
+    }
+    if (fd_ >= 0 && error_ == 0) return {};
+    return Failure{systemReason(error_ ? error_ : EBADF)};
 }
 
-bool AtomicFileWriter::commit(QString* error, const MayReplace& mayReplace, bool* refused) {
-    if (refused) *refused = false;
-    if (fd_ < 0) {
-        if (error) *error = systemReason(EBADF);
-        return false;
-    }
+Result<void, WriteFailure> AtomicFileWriter::commit(const MayReplace& mayReplace) {
+    if (fd_ < 0) return Failure{WriteFailure{false, systemReason(EBADF)}};
     AtomicWriteCalls& calls = atomicWriteCalls();
     int err = error_;
     bool ok = err == 0 && (calls.fsync(fd_) == 0 || (err = errno, false));
@@ -147,35 +126,33 @@ bool AtomicFileWriter::commit(QString* error, const MayReplace& mayReplace, bool
     fd_ = -1;
     if (ok && mayReplace && !mayReplace(tempName_)) {
         calls.unlink(tempName_.constData());
-        if (refused) *refused = true;
-        return false;
+        return Failure{WriteFailure{true, QString()}};
     }
     ok = ok &&
          (calls.rename(tempName_.constData(), finalName_.constData()) == 0 || (err = errno, false));
     if (!ok) {
         calls.unlink(tempName_.constData());
-        if (error) *error = systemReason(err);
-        return false;
+        return Failure{WriteFailure{false, systemReason(err)}};
     }
-    QString reason;
-    if (!syncFolder(directory_, &reason)) {
-        if (error) *error = reason;
-        return false;
-    }
-    return true;
+    const auto synced = syncFolder(directory_);
+    if (!synced) return Failure{WriteFailure{false, synced.error()}};
+    return {};
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
-                         unsigned mode) {
-    return writeFileAtomically(path, content, error, mode, {}, nullptr);
+Result<void> writeFileAtomically(const QString& path, QByteArrayView content, unsigned mode) {
+    const auto written = writeFileAtomically(path, content, mode, {});
+    if (!written) return Failure{written.error().reason};
+    return {};
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error, unsigned mode,
-                         const MayReplace& mayReplace, bool* refused) {
-    if (refused) *refused = false;
+Result<void, WriteFailure> writeFileAtomically(const QString& path, QByteArrayView content,
+                                               unsigned mode, const MayReplace& mayReplace) {
     AtomicFileWriter writer;
-    return writer.open(path, mode, error) && writer.append(content, error) &&
-           writer.commit(error, mayReplace, refused);
+    if (auto opened = writer.open(path, mode); !opened)
+        return Failure{WriteFailure{false, opened.error()}};
+    if (auto appended = writer.append(content); !appended)
+        return Failure{WriteFailure{false, appended.error()}};
+    return writer.commit(mayReplace);
 }
 
 namespace {

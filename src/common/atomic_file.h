@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/result.h"
+
 namespace velmora {
 
 // Replaces a file's content atomically: the content goes to a temporary file in the same folder,
@@ -18,20 +20,26 @@ namespace velmora {
 // The file gets `mode` whatever the file it replaces had, so a mode that locked its owner out is
 // never carried on. A symbolic link stays a link: the file it points to is replaced, beside
 // itself. A link that leads nowhere, or a name that holds anything but a regular file, is not
-// written. On failure the old file is untouched, no temporary is left behind, and *error holds
-// the reason; should only the last flush of the folder fail, the new content is in place but
-// the write still reports the failure, since it may not survive a power cut.
-bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error,
-                         unsigned mode);
+// written. On failure the old file is untouched, no temporary is left behind, and the result
+// holds the reason; should only the last flush of the folder fail, the new content is in place
+// but the write still reports the failure, since it may not survive a power cut.
+Result<void> writeFileAtomically(const QString& path, QByteArrayView content, unsigned mode);
+
+// Why a write that asks before replacing did not replace the file: it was refused, and nothing
+// went wrong, or it failed for `reason`.
+struct WriteFailure {
+    bool refused = false;
+    QString reason;  // when not refused
+};
 
 // The same write, asking `mayReplace` at the last moment, once the temporary file (named by its
 // argument) is written, flushed and closed, and just before it is renamed into place: when it
-// answers false nothing is replaced, the temporary is removed, *refused is set and the write
-// gives false with no error. So the only time in which another program's change to the file can
-// go unnoticed is between that answer and the rename.
+// answers false nothing is replaced, the temporary is removed, and the write fails as refused,
+// with no reason. So the only time in which another program's change to the file can go
+// unnoticed is between that answer and the rename.
 using MayReplace = std::function<bool(const QByteArray& temporary)>;
-bool writeFileAtomically(const QString& path, QByteArrayView content, QString* error, unsigned mode,
-                         const MayReplace& mayReplace, bool* refused);
+Result<void, WriteFailure> writeFileAtomically(const QString& path, QByteArrayView content,
+                                               unsigned mode, const MayReplace& mayReplace);
 
 // The same write with the content given piece by piece, for content too large to hold at once:
 // the pieces go to the temporary file as they come, and commit() does the rest. Until it has
@@ -43,13 +51,13 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Makes the temporary file for `path`; false, with *error, when nothing may be written there.
-    bool open(const QString& path, unsigned mode, QString* error);
-    // Writes a piece; false, with *error, once a write has failed.
-    bool append(QByteArrayView piece, QString* error);
+    // Makes the temporary file for `path`; fails when nothing may be written there.
+    Result<void> open(const QString& path, unsigned mode);
+    // Writes a piece; fails once a write has failed.
+    Result<void> append(QByteArrayView piece);
     // Flushes, closes and renames the temporary into place; with `mayReplace`, asked as
-    // writeFileAtomically() asks it.
-    bool commit(QString* error, const MayReplace& mayReplace = {}, bool* refused = nullptr);
+    // writeFileAtomically() asks it, and only then can it be refused.
+    Result<void, WriteFailure> commit(const MayReplace& mayReplace = {});
 
 private:
     void discard();

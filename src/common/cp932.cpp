@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace velmora::cp932 {
 
@@ -101,12 +102,11 @@ qsizetype characterLength(QStringView text, qsizetype i) {
 
 }  // namespace
 
-std::optional<QByteArray> encode(QStringView text, QString* unencodable) {
+Result<QByteArray> encode(QStringView text) {
     qsizetype failedAt = 0;
     auto bytes = encodeOrFail(text, &failedAt);
-    if (!bytes && unencodable)
-        *unencodable = text.mid(failedAt, characterLength(text, failedAt)).toString();
-    return bytes;
+    if (!bytes) return Failure{text.mid(failedAt, characterLength(text, failedAt)).toString()};
+    return *std::move(bytes);
 }
 
 QString decode(QByteArrayView bytes) {

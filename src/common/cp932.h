@@ -5,7 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <optional>
+
+#include "common/result.h"
 
 namespace velmora::cp932 {
 
@@ -14,9 +15,9 @@ namespace velmora::cp932 {
 
 // Text to CP932. CP932's usual one-way best-fit mappings are kept (WAVE DASH U+301C, MINUS SIGN
 // U+2212, YEN SIGN U+00A5, DOUBLE VERTICAL LINE U+2016, ...), since Japanese input methods produce
-// them. A character with no CP932 form at all gives no result, and its first occurrence is named
-// in *unencodable, rather than being written as "?" or dropped.
-std::optional<QByteArray> encode(QStringView text, QString* unencodable = nullptr);
+// them. A character with no CP932 form at all fails the conversion, which then names its first
+// occurrence, rather than writing it as "?" or dropping it.
+Result<QByteArray> encode(QStringView text);
 
 // CP932 to text. Total: a byte sequence that is not CP932 (as a wrong password produces) becomes
 // U+FFFD, one replacement character per undecodable byte, and decoding goes on after it.

@@ -91,16 +91,15 @@ bool existsNoFollow(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool syncFolder(const QByteArray& folder, QString* reason) {
+Result<void> syncFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
-    bool ok = atomicWriteCalls().fsyncFolder(fd) == 0;
+    if (fd < 0) return {};
+    const bool ok = atomicWriteCalls().fsyncFolder(fd) == 0;
     const int err = errno;
     ::close(fd);
     // Some file systems have no way to flush a folder; that is no failed write.
-    if (!ok && (err == EINVAL || err == EROFS || err == ENOTSUP)) ok = true;
-    if (!ok && reason) *reason = systemReason(err);
-    return ok;
+    if (ok || err == EINVAL || err == EROFS || err == ENOTSUP) return {};
+    return Failure{systemReason(err)};
 }
 
 void makeOwnerOnly(const QString& path) {
@@ -111,14 +110,13 @@ void makeOwnerOnly(const QString& path) {
     ::chmod(name.constData(), st.st_mode & S_IRWXU);
 }
 
-bool createPrivateFolder(const QString& path, QString* reason) {
+Result<void> createPrivateFolder(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), S_IRWXU) == 0) return true;
+    if (::mkdir(name.constData(), S_IRWXU) == 0) return {};
     const int err = errno;
     struct stat st {};
-    if (err == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    if (reason) *reason = systemReason(err);
-    return false;
+    if (err == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return Failure{systemReason(err)};
 }
 
 OpenedRegularFile::OpenedRegularFile(const QString& path, qint64 sizeLimit) {
@@ -184,19 +182,19 @@ FileRead readRegularFile(const QString& path, qint64 sizeLimit, qint64 readAtMos
     return OpenedRegularFile(path, sizeLimit).read(readAtMost);
 }
 
-QString folderUnwritableReason(const QString& folder) {
+Result<void> checkFolderWritable(const QString& folder) {
     const QByteArray name = QFile::encodeName(folder);
     // Asked for this process's own rights: a read-only file system refuses even root.
     if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return systemReason(errno);
+        return Failure{systemReason(errno)};
     struct statvfs fs {};
     if (::statvfs(name.constData(), &fs) == 0) {
-        if (fs.f_flag & ST_RDONLY) return systemReason(EROFS);
+        if (fs.f_flag & ST_RDONLY) return Failure{systemReason(EROFS)};
         // Root may still use the blocks kept for it.
         const auto available = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
-        if (available == 0) return systemReason(ENOSPC);
+        if (available == 0) return Failure{systemReason(ENOSPC)};
     }
-    return QString();
+    return {};
 }
 
 }  // namespace velmora

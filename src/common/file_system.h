@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/result.h"
+
 // The few file-system calls the diary makes, in one place. Every path is used as given: a
 // relative path stays relative to the working directory, whose own name is never decoded, so any
 // name the kernel accepts works.
@@ -25,8 +27,8 @@ bool existsNoFollow(const QString& path);
 
 // Flushes a folder's list of names to disk, which makes a rename or a removal in it durable. A
 // file system that cannot flush a folder (or a folder that cannot be opened for it) is no
-// failure; false, with *reason, when the flush itself fails.
-bool syncFolder(const QByteArray& folder, QString* reason = nullptr);
+// failure; only the flush itself failing is.
+Result<void> syncFolder(const QByteArray& folder);
 
 // Takes every right of the group and of others from a file (following a link), so that a diary's
 // file copied in readable by all is private once the program has used it. Changes nothing when
@@ -36,7 +38,7 @@ void makeOwnerOnly(const QString& path);
 
 // Creates a folder readable and writable by its owner only. A folder that another process made
 // meanwhile counts as made.
-bool createPrivateFolder(const QString& path, QString* reason);
+Result<void> createPrivateFolder(const QString& path);
 
 // A day file is at most this large: the entry of a very long run, hex-encoded, with room to
 // spare. Anything larger is no file this program wrote, and reading it could exhaust memory.
@@ -79,8 +81,8 @@ private:
     qint64 size_ = 0;
 };
 
-// Why nothing can be written into a folder (a read-only file system, no permission, no space
-// left), or the empty text when it can be.
-QString folderUnwritableReason(const QString& folder);
+// Whether files can be written into a folder; if not, why (a read-only file system, no
+// permission, no space left).
+Result<void> checkFolderWritable(const QString& folder);
 
 }  // namespace velmora

@@ -64,10 +64,10 @@ bool SettingsProcedures::SAVE_INI() {
     // Written beside the old file, flushed, and renamed over it, so a failure at any point
     // leaves the previous settings as they were. The settings hold nothing private: readable by
     // all, writable by the owner, whatever mode the old file had.
-    QString reason;
-    if (writeFileAtomically(path_, content, &reason, 0644)) return true;
+    const auto written = writeFileAtomically(path_, content, 0644);
+    if (written) return true;
 
-    platform_.messageBox(texts::kSettingsSaveFailed.arg(pathForDisplay(path_), reason),
+    platform_.messageBox(texts::kSettingsSaveFailed.arg(pathForDisplay(path_), written.error()),
                          texts::kSettingsSaveErrorTitle);
     return false;
 }

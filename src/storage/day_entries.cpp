@@ -63,11 +63,9 @@ bool DayEntries::DATA_SAVE() {
             if (files_.stamp(state_.DATA_FILE).present) {
                 if (!text.isEmpty()) {
                     const QByteArray textHash = hashOfText(text);
-                    QString unencodable;
-                    const std::optional<QByteArray> content =
-                        contentOf(std::move(text), &unencodable);
+                    const auto content = contentOf(std::move(text));
                     if (!content) {
-                        tellUnencodable(unencodable);
+                        tellUnencodable(content.error());
                         return false;
                     }
                     return keepBoth(*content, textHash);
@@ -95,10 +93,9 @@ bool DayEntries::DATA_SAVE() {
         // An empty entry never leaves a file behind; but an unreadable file was never shown,
         // so the empty box says nothing about it.
         if (unreadable) return true;
-        QString error;
-        if (!files_.remove(state_.DATA_FILE, &error)) {
+        if (const auto removed = files_.remove(state_.DATA_FILE); !removed) {
             platform_.messageBox(
-                texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), error),
+                texts::kDeleteFailed.arg(files_.displayPath(state_.DATA_FILE), removed.error()),
                 texts::kSaveErrorTitle);
             return false;
         }
@@ -118,15 +115,13 @@ bool DayEntries::DATA_SAVE() {
 
     const QByteArray textHash = hashOfText(text);
     // A long entry's text is not needed beside its record and content.
-    QString unencodable;
-    const std::optional<QByteArray> encoded = contentOf(std::move(text), &unencodable);
+    const auto encoded = contentOf(std::move(text));
     if (!encoded) {
         controls_.Label5_setCaption(QString());
-        tellUnencodable(unencodable);
+        tellUnencodable(encoded.error());
         return false;
     }
     const QByteArray& content = *encoded;
-    QString error;
     std::optional<DayFiles::Stamp> writtenStamp;
     // Asked once the new content is on disk, just before it is renamed into place: the file is
     // still the one loaded (or still missing, where it was deleted elsewhere).
@@ -136,12 +131,10 @@ bool DayEntries::DATA_SAVE() {
         if (unchanged) writtenStamp = DayFiles::stampOfPath(temporary);
         return unchanged;
     };
-    const DayFiles::Written outcome = files_.writeIf(
-        state_.DATA_FILE, content,
-        guarded ? std::function<bool(const QByteArray&)>(stillAsLoaded) : nullptr, &error);
+    const auto written =
+        files_.writeIf(state_.DATA_FILE, content, guarded ? MayReplace(stillAsLoaded) : nullptr);
     controls_.Label5_setCaption(QString());
-    if (outcome == DayFiles::Written::Refused) return keepBoth(content, textHash);
-    const bool written = outcome == DayFiles::Written::Written;
+    if (!written && written.error().refused) return keepBoth(content, textHash);
     if (written) {
         rememberFile(writtenStamp.value_or(files_.stamp(state_.DATA_FILE)), content);
         loaded_.textHash = textHash;
@@ -153,8 +146,9 @@ bool DayEntries::DATA_SAVE() {
                              texts::kChangedElsewhereTitle);
     }
     if (!written) {
-        platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE), error),
-                             texts::kSaveErrorTitle);
+        platform_.messageBox(
+            texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE), written.error().reason),
+            texts::kSaveErrorTitle);
         return false;
     }
     return true;
@@ -273,10 +267,10 @@ void DayEntries::tellOnce(const QString& text) {
     platform_.notice(text, texts::kChangedElsewhereTitle);
 }
 
-std::optional<QByteArray> DayEntries::contentOf(QString text, QString* unencodable) {
-    const auto record = plainRecord(state_.PASS_NO, text, unencodable);
+Result<QByteArray> DayEntries::contentOf(QString text) {
+    const auto record = plainRecord(state_.PASS_NO, text);
     text = QString();
-    if (!record) return std::nullopt;
+    if (!record) return record;
     return encipher(*record, state_.PASS_NO, state_.ENC_TABLE);
 }
 
@@ -298,13 +292,14 @@ bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash)
     for (int second = 0; second < 60 && copy.isEmpty(); ++second) {
         const QString path =
             folder + u'/' + day_keys::conflictCopyNameOf(day, now.addSecs(second), mark);
-        bool taken = false;
-        if (writeFileAtomically(
-                path, content, &error, 0600,
-                [&](const QByteArray&) { return !existsNoFollow(path); }, &taken))
+        const auto written = writeFileAtomically(
+            path, content, 0600, [&](const QByteArray&) { return !existsNoFollow(path); });
+        if (written) {
             copy = path;
-        else if (!taken)
+        } else if (!written.error().refused) {  // not taken: it failed
+            error = written.error().reason;
             break;
+        }
     }
     if (copy.isEmpty()) {
         platform_.messageBox(texts::kSaveFailed.arg(files_.displayPath(state_.DATA_FILE),

@@ -73,9 +73,9 @@ private:
     void rememberFile(DayFiles::Stamp stamp, QByteArrayView content);
     void rememberBox(const QString& text);
     bool boxUnchanged(const QString& text) const;
-    // The day file's content for the box's text under PASS_NO; nothing, and *unencodable set,
+    // The day file's content for the box's text under PASS_NO; fails, naming the characters,
     // when the text holds what the file cannot.
-    std::optional<QByteArray> contentOf(QString text, QString* unencodable);
+    Result<QByteArray> contentOf(QString text);
     void tellUnencodable(const QString& characters);
     // Both versions kept: the content of the box beside the day file under a conflict name.
     bool keepBoth(const QByteArray& content, const QByteArray& textHash);

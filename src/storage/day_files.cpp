@@ -114,18 +114,18 @@ std::unique_ptr<OpenedRegularFile> DayFiles::open(const QString& entryPath) cons
     return file;
 }
 
-bool DayFiles::write(const QString& entryPath, QByteArrayView content, QString* error) {
+Result<void> DayFiles::write(const QString& entryPath, QByteArrayView content) {
     const QString path = resolve(entryPath);
     // Every change of day saves the day left behind, mostly unchanged: rewriting and flushing
     // megabytes to disk for that is the slowest part of browsing through the days, and it would
     // hand every backup a "changed" file.
     if (holdsExactly(path, content)) {
         makeOwnerOnly(path);
-        return true;
+        return {};
     }
     // Entry files are readable by their owner only, whatever the old file allowed: a diary is
     // private.
-    return writeFileAtomically(path, content, error, 0600);
+    return writeFileAtomically(path, content, 0600);
 }
 
 DayFiles::Stamp DayFiles::stampOfPath(const QByteArray& path) {
@@ -140,34 +140,25 @@ DayFiles::Stamp DayFiles::stamp(const QString& entryPath) const {
     return stampOfPath(QFile::encodeName(resolve(entryPath)));
 }
 
-DayFiles::Written DayFiles::writeIf(
-    const QString& entryPath, QByteArrayView content,
-    const std::function<bool(const QByteArray& temporary)>& mayReplace, QString* error) {
+Result<void, WriteFailure> DayFiles::writeIf(const QString& entryPath, QByteArrayView content,
+                                             const MayReplace& mayReplace) {
     const QString path = resolve(entryPath);
-    if (holdsExactly(path, content)) return Written::Written;
-    bool refused = false;
-    if (writeFileAtomically(path, content, error, 0600, mayReplace, &refused))
-        return Written::Written;
-    return refused ? Written::Refused : Written::Failed;
+    if (holdsExactly(path, content)) return {};
+    return writeFileAtomically(path, content, 0600, mayReplace);
 }
 
-bool DayFiles::remove(const QString& entryPath, QString* error) {
+Result<void> DayFiles::remove(const QString& entryPath) {
     const QString path = resolve(entryPath);
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) return true;
-    if (S_ISDIR(st.st_mode)) {
-        if (error) *error = systemReason(EISDIR);
-        return false;
-    }
+    if (::lstat(name.constData(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return Failure{systemReason(EISDIR)};
     if (::unlink(name.constData()) != 0) {
-        if (errno == ENOENT) return true;
-        if (error) *error = systemReason(errno);
-        return false;
+        if (errno == ENOENT) return {};
+        return Failure{systemReason(errno)};
     }
     const qsizetype slash = name.lastIndexOf('/');
-    return syncFolder(slash < 0 ? QByteArray(".") : name.first(std::max<qsizetype>(slash, 1)),
-                      error);
+    return syncFolder(slash < 0 ? QByteArray(".") : name.first(std::max<qsizetype>(slash, 1)));
 }
 
 void DayFiles::removeInterruptedSaves() const {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "common/atomic_file.h"
 #include "common/file_system.h"
+#include "common/result.h"
 
 namespace velmora {
 
@@ -44,7 +46,7 @@ public:
     // replaced, are readable by their owner only; a link stays a link. A regular file that
     // already holds exactly this content is left as it is, but for its mode, made the owner's
     // only.
-    bool write(const QString& entryPath, QByteArrayView content, QString* error);
+    Result<void> write(const QString& entryPath, QByteArrayView content);
 
     // What stands under a name, following links, as far as telling a change goes: nothing, or a
     // file of this device, inode, size and modification time. A synchroniser that brings in
@@ -59,14 +61,12 @@ public:
     static Stamp stampOfPath(const QByteArray& path);
 
     // write(), asking `mayReplace` just before the new content is renamed into place (see
-    // writeFileAtomically): Refused when it answered false, and nothing was written.
-    enum class Written { Written, Refused, Failed };
-    Written writeIf(const QString& entryPath, QByteArrayView content,
-                    const std::function<bool(const QByteArray& temporary)>& mayReplace,
-                    QString* error);
+    // writeFileAtomically): refused when it answered false, and nothing was written.
+    Result<void, WriteFailure> writeIf(const QString& entryPath, QByteArrayView content,
+                                       const MayReplace& mayReplace);
 
     // Deletes the file; a file that is already gone counts as deleted.
-    bool remove(const QString& entryPath, QString* error);
+    Result<void> remove(const QString& entryPath);
 
     // Removes what an interrupted save left in the data folder: the hidden temporary files that
     // the atomic write names after a day file or a second version of one. Nothing else there is

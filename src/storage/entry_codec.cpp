@@ -125,10 +125,9 @@ QByteArray passwordField(std::int32_t passNo) {
     return padded.right(8);
 }
 
-std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText,
-                                      QString* unencodable) {
-    auto text = textToEntryBytes(entryText, unencodable);
-    if (!text) return std::nullopt;
+Result<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText) {
+    auto text = textToEntryBytes(entryText);
+    if (!text) return text;
     // The record is built in the encoder's own buffer, which usually has room to spare: a second
     // copy of a long entry is the largest allocation of a save after the file content itself.
     QByteArray record = *std::move(text);

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <optional>
 
 #include "common/diary_state.h"
+#include "common/result.h"
 
 namespace velmora {
 
@@ -31,11 +31,9 @@ const DiaryState& tablesSetUpOnce();
 // "00000000" followed by the digits of passNo, keeping the rightmost 8 characters.
 QByteArray passwordField(std::int32_t passNo);
 
-// The plain record for an entry; kept-byte marks give their bytes back (see kept_bytes.h). Gives
-// no result when the text holds another character with no CP932 form; that character is then
-// named in *unencodable.
-std::optional<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText,
-                                      QString* unencodable = nullptr);
+// The plain record for an entry; kept-byte marks give their bytes back (see kept_bytes.h). Fails,
+// naming the character, when the text holds another character with no CP932 form.
+Result<QByteArray> plainRecord(std::int32_t passNo, QStringView entryText);
 
 // Enciphers a plain record into entry file content.
 QByteArray encipher(QByteArrayView plainRecord, std::int32_t passNo, const ByteTable& ENC_TABLE);

@@ -5,10 +5,9 @@
 
 namespace velmora {
 
-std::optional<QByteArray> entryFileContent(QStringView entryText, std::int32_t passNo,
-                                           QString* unencodable) {
-    const auto record = plainRecord(passNo, entryText, unencodable);
-    if (!record) return std::nullopt;
+Result<QByteArray> entryFileContent(QStringView entryText, std::int32_t passNo) {
+    const auto record = plainRecord(passNo, entryText);
+    if (!record) return record;
     return encipher(*record, passNo, tablesSetUpOnce().ENC_TABLE);
 }
 

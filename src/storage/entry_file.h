@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/result.h"
+
 namespace velmora {
 
 // A whole entry file in one step each way, for code that makes or reads one without a diary of
@@ -15,10 +17,8 @@ namespace velmora {
 // tables, exactly as the window saves and loads a day.
 
 // The content of the entry file for an entry text (CR LF line breaks) saved under passNo.
-// Nothing when the text holds a character with no CP932 form; that character is then named in
-// *unencodable.
-std::optional<QByteArray> entryFileContent(QStringView entryText, std::int32_t passNo,
-                                           QString* unencodable = nullptr);
+// Fails, naming the character, when the text holds one with no CP932 form.
+Result<QByteArray> entryFileContent(QStringView entryText, std::int32_t passNo);
 
 // The entry text (CR LF line breaks) of entry file content opened with passNo; nothing when the
 // content was not saved under that password.

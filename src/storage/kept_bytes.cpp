@@ -225,13 +225,13 @@ QString entryBytesToText(QByteArrayView bytes) {
     return readKeepingBytes(bytes);
 }
 
-std::optional<QByteArray> textToEntryBytes(QStringView text, QString* unencodable) {
+Result<QByteArray> textToEntryBytes(QStringView text) {
     qsizetype mark = 0;
     while (mark < text.size() && !isKeptByteMark(text[mark])) ++mark;
     if (mark == text.size()) {
         if (text.size() >= kReadExactlyFrom / 2)
-            if (auto bytes = writeExactly(text)) return bytes;
-        return cp932::encode(text, unencodable);
+            if (auto bytes = writeExactly(text)) return *std::move(bytes);
+        return cp932::encode(text);
     }
 
     QByteArray out;
@@ -247,26 +247,28 @@ std::optional<QByteArray> textToEntryBytes(QStringView text, QString* unencodabl
         const auto lead = static_cast<unsigned char>(text[leadMark].unicode() - kFirstKeptByteMark);
         return exactReadings().pair(lead, next);
     };
-    const auto readsApart = [&](unsigned char next, bool nextIsMark) {
+    // Empty when the next byte reads apart from the mark; else the two, named together.
+    const auto joinedWithLead = [&](unsigned char next, bool nextIsMark) {
         const char16_t pair = pairWithLead(next);
-        if (pair == kNotExact || (pair == kOtherSpelling && nextIsMark)) return true;
-        if (unencodable) *unencodable = text.mid(leadMark, 2).toString();
-        return false;
+        if (pair == kNotExact || (pair == kOtherSpelling && nextIsMark)) return QString();
+        return text.mid(leadMark, 2).toString();
     };
     qsizetype runStart = 0;
     for (qsizetype i = mark; i <= text.size(); ++i) {
         if (i < text.size() && !isKeptByteMark(text[i])) continue;
         // The runs between marks are converted whole, as a text without marks is.
         if (i > runStart) {
-            const auto run = cp932::encode(text.mid(runStart, i - runStart), unencodable);
-            if (!run || !readsApart(static_cast<unsigned char>(run->front()), false))
-                return std::nullopt;
+            const auto run = cp932::encode(text.mid(runStart, i - runStart));
+            if (!run) return run;
+            const QString joined = joinedWithLead(static_cast<unsigned char>(run->front()), false);
+            if (!joined.isEmpty()) return Failure{joined};
             out += *run;
             leadMark = -1;
         }
         if (i < text.size()) {
             const auto byte = static_cast<unsigned char>(text[i].unicode() - kFirstKeptByteMark);
-            if (!readsApart(byte, true)) return std::nullopt;
+            if (const QString joined = joinedWithLead(byte, true); !joined.isEmpty())
+                return Failure{joined};
             // A byte read as the second of a pair of marks begins nothing.
             const bool second = pairWithLead(byte) == kOtherSpelling;
             leadMark = !second && !isSingle(byte) ? i : -1;

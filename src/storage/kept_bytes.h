@@ -6,7 +6,8 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
-#include <optional>
+
+#include "common/result.h"
 
 namespace velmora {
 
@@ -33,10 +34,10 @@ inline QChar keptByteMark(unsigned char byte) {
 // shown as kept-byte marks. So textToEntryBytes(entryBytesToText(b)) is b, for any bytes b.
 QString entryBytesToText(QByteArrayView bytes);
 
-// Text to CP932 bytes, each kept-byte mark giving its own byte. Gives no result when the text
-// holds another character with no CP932 form, which is then named in *unencodable, or a
-// character (or mark) right after a mark that it would be read back together with as one code,
-// the two then named together: what is saved reads back as the text it was saved from.
-std::optional<QByteArray> textToEntryBytes(QStringView text, QString* unencodable = nullptr);
+// Text to CP932 bytes, each kept-byte mark giving its own byte. Fails when the text holds another
+// character with no CP932 form, which the failure then names, or a character (or mark) right
+// after a mark that it would be read back together with as one code, the two then named
+// together: what is saved reads back as the text it was saved from.
+Result<QByteArray> textToEntryBytes(QStringView text);
 
 }  // namespace velmora

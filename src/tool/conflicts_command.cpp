@@ -149,7 +149,8 @@ bool removeCopies(const CommandContext& context, const ConflictDay& day) {
         }
         removed = true;
     }
-    if (removed) syncFolder(QFile::encodeName(dataFolderOf(context.diaryFolder)));
+    // The copies are gone whatever the flush of their folder says: nothing is left to undo.
+    if (removed) (void)syncFolder(QFile::encodeName(dataFolderOf(context.diaryFolder)));
     return true;
 }
 
@@ -251,8 +252,7 @@ int runConflicts(const CommandContext& context) {
             const QString text = mergedText(day);
             // Under the password of the day's file, or of the first copy where there is none.
             const std::int32_t passNo = day.versions.first().opened->passNo;
-            QString unencodable;
-            const auto record = plainRecord(passNo, text, &unencodable);
+            const auto record = plainRecord(passNo, text);
             content = record ? encipher(*record, passNo, tables.ENC_TABLE) : QByteArray();
             // Read back as the window will read it before anything is written.
             const auto reread = openDay(content, {passNo});
@@ -272,12 +272,13 @@ int runConflicts(const CommandContext& context) {
             }
         }
         // The day's file first, whole and on disk; only then do the copies go.
-        QString error;
-        if (!(kept && kept->dayFile) && !files.write(entryPath, content, &error)) {
-            out.flush();
-            context.fail(
-                texts::kDayWriteFailed.arg(label, native(files.resolve(entryPath)), error));
-            return exit_status::kWriteFailed;
+        if (!(kept && kept->dayFile)) {
+            if (const auto written = files.write(entryPath, content); !written) {
+                out.flush();
+                context.fail(texts::kDayWriteFailed.arg(label, native(files.resolve(entryPath)),
+                                                        written.error()));
+                return exit_status::kWriteFailed;
+            }
         }
         if (!removeCopies(context, day)) return exit_status::kWriteFailed;
         if (kept)

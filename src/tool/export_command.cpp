@@ -77,30 +77,32 @@ CommandResult<void> targetIsFree(const CommandContext& context, bool folderForma
 // at the end, as a file is replaced atomically.
 class StreamedExport final {
 public:
-    bool open(const QString& to, bool html, QString* error) {
+    Result<void> open(const QString& to, bool html) {
         html_ = html;
-        if (!file_.open(to, 0600, error)) return false;
+        if (auto opened = file_.open(to, 0600); !opened) return opened;
         if (html_) buffer_ = htmlHead();
-        return true;
+        return {};
     }
     void add(const ExportedDay& day) {
         buffer_ += html_ ? htmlArticle(day) : jsonLine(day);
         if (buffer_.size() >= kPiece) flush();
     }
-    bool commit(QString* error) {
+    Result<void> commit() {
         if (html_) buffer_ += htmlFoot();
         flush();
-        if (!failure_.isEmpty()) {
-            *error = failure_;
-            return false;
-        }
-        return file_.commit(error);
+        if (!failure_.isEmpty()) return Failure{failure_};
+        const auto committed = file_.commit();
+        if (!committed) return Failure{committed.error().reason};
+        return {};
     }
 
 private:
     static constexpr qsizetype kPiece = 1 << 16;
     void flush() {
-        if (failure_.isEmpty()) file_.append(buffer_, &failure_);
+        if (failure_.isEmpty()) {
+            const auto appended = file_.append(buffer_);
+            if (!appended) failure_ = appended.error();
+        }
         buffer_.clear();
     }
 
@@ -155,9 +157,9 @@ int runExport(const CommandContext& context) {
     // whole diary in memory.
     StreamedExport streamed;
     if (!folderFormat) {
-        QString error;
-        if (!streamed.open(to, *format == Format::Html, &error)) {
-            context.fail(texts::kExportFailed.arg(native(to), error));
+        const auto opened = streamed.open(to, *format == Format::Html);
+        if (!opened) {
+            context.fail(texts::kExportFailed.arg(native(to), opened.error()));
             return exit_status::kWriteFailed;
         }
     }
@@ -193,15 +195,9 @@ int runExport(const CommandContext& context) {
     }
     monthDone();
 
-    QString error;
-    bool written = false;
-    if (folderFormat) {
-        const auto committed = folder.commit();
-        written = committed.ok();
-        if (!written) error = committed.error();
-    } else {
-        written = streamed.commit(&error);
-    }
+    const auto committed = folderFormat ? folder.commit() : streamed.commit();
+    const bool written = committed.ok();
+    const QString error = written ? QString() : committed.error();
     if (!written && !folder.moved().isEmpty()) {
         QStringList replaced;
         for (const QString& name : folder.replaced()) replaced << native(to + u'/' + name);

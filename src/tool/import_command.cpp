@@ -28,9 +28,10 @@ QString codePointOf(const QString& character) {
 CommandResult<void> ensureDataFolder(const CommandContext& context) {
     const QString data = dataFolderOf(context.diaryFolder);
     if (QFileInfo(data).isDir()) return {};
-    QString reason;
-    if (createPrivateFolder(data, &reason)) return {};
-    return stopWith(exit_status::kNoDiary, texts::kDataFolderNotMade.arg(native(data), reason));
+    const auto created = createPrivateFolder(data);
+    if (created) return {};
+    return stopWith(exit_status::kNoDiary,
+                    texts::kDataFolderNotMade.arg(native(data), created.error()));
 }
 
 }  // namespace
@@ -86,7 +87,6 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        QString error;
         const auto bytes = readWholeFile(path);
         if (!bytes) {
             context.fail(texts::kImportUnreadable.arg(shown, bytes.error()));
@@ -121,18 +121,18 @@ int runImport(const CommandContext& context) {
             notImported << given;
             continue;
         }
-        QString unencodable;
-        const auto record = plainRecord(*password, *text, &unencodable);
+        const auto record = plainRecord(*password, *text);
         if (!record) {
             // Kept-byte marks that would read back as one code with what follows them.
-            context.fail(texts::kImportMarksJoined.arg(shown, unencodable));
+            context.fail(texts::kImportMarksJoined.arg(shown, record.error()));
             context.fail(texts::kImportFileSkipped.arg(shown));
             notImported << given;
             continue;
         }
-        if (!files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE), &error)) {
-            context.fail(
-                texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)), error));
+        const auto written = files.write(entryPath, encipher(*record, *password, tables.ENC_TABLE));
+        if (!written) {
+            context.fail(texts::kDayWriteFailed.arg(labelOf(date), native(files.resolve(entryPath)),
+                                                    written.error()));
             context.io.out(texts::kImported.arg(imported));
             return exit_status::kWriteFailed;
         }

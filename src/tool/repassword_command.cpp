@@ -151,10 +151,9 @@ int applyPlan(const CommandContext& context, const Plan& plan) {
             return context.endInterrupted();
         }
         const QString entryPath = entryPathOf(changes[i].date);
-        QString error;
-        if (!files.write(entryPath, changes[i].content, &error)) {
-            context.fail(texts::kDayWriteFailed.arg(labelOf(changes[i].date),
-                                                    native(files.resolve(entryPath)), error));
+        if (const auto written = files.write(entryPath, changes[i].content); !written) {
+            context.fail(texts::kDayWriteFailed.arg(
+                labelOf(changes[i].date), native(files.resolve(entryPath)), written.error()));
             context.io.out(texts::kChanged.arg(i));
             context.io.out(texts::kChangeStopped.arg(changes.size() - i));
             return exit_status::kWriteFailed;

@@ -32,15 +32,15 @@ bool prepareDataFolder(DiaryPlatform& platform, const QString& path) {
             break;
     }
     platform.messageBox(texts::kNoDataFolder, texts::kNoDataFolderTitle);
-    QString reason;
-    if (createPrivateFolder(path, &reason)) return true;
-    platform.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), reason),
+    const auto created = createPrivateFolder(path);
+    if (created) return true;
+    platform.messageBox(texts::kDataFolderNotCreated.arg(pathForDisplay(path), created.error()),
                         texts::kDataFolderUnusableTitle);
     return false;
 }
 
-std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QString& path,
-                                              int* exitCode) {
+Result<std::unique_ptr<SingleInstanceLock>, int> lockDiary(DiaryPlatform& platform,
+                                                           const QString& path) {
     auto lock = std::make_unique<SingleInstanceLock>(path);
     switch (lock->acquire()) {
         case SingleInstanceLock::Outcome::Acquired:
@@ -48,23 +48,21 @@ std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QSt
         case SingleInstanceLock::Outcome::HeldByAnother:
             platform.messageBox(texts::kAlreadyRunning.arg(pathForDisplay(lock->path())),
                                 texts::kProgramName);
-            *exitCode = exit_codes::kAlreadyRunning;
-            return nullptr;
+            return Failure{exit_codes::kAlreadyRunning};
         case SingleInstanceLock::Outcome::CannotLock:
             break;
     }
     platform.messageBox(texts::kLockFailed.arg(pathForDisplay(lock->path()), lock->reason()),
                         texts::kProgramName);
-    *exitCode = exit_codes::kLockUnavailable;
-    return nullptr;
+    return Failure{exit_codes::kLockUnavailable};
 }
 
 void tellIfReadOnly(DiaryPlatform& platform, const QString& path) {
     // Such a diary still opens for reading: an unchanged day is never rewritten, so moving
     // between days works, and a changed day reports its failed save.
-    const QString reason = folderUnwritableReason(path);
-    if (reason.isEmpty()) return;
-    platform.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), reason),
+    const auto writable = checkFolderWritable(path);
+    if (writable) return;
+    platform.messageBox(texts::kReadOnlyDiary.arg(pathForDisplay(path), writable.error()),
                         texts::kReadOnlyDiaryTitle);
 }
 

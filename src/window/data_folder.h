@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/diary_platform.h"
+#include "common/result.h"
 #include "window/single_instance.h"
 
 namespace velmora {
@@ -22,9 +23,9 @@ DataFolderState dataFolderState(const QString& path);
 bool prepareDataFolder(DiaryPlatform& platform, const QString& path);
 
 // Takes the diary's lock on the data folder for the whole run. Without it, the user is told why
-// and `exitCode` says whether another copy holds it or it cannot be taken at all.
-std::unique_ptr<SingleInstanceLock> lockDiary(DiaryPlatform& platform, const QString& path,
-                                              int* exitCode);
+// and the failure is the exit code: another copy holds it, or it cannot be taken at all.
+Result<std::unique_ptr<SingleInstanceLock>, int> lockDiary(DiaryPlatform& platform,
+                                                           const QString& path);
 
 // One word at startup when changes to the diary cannot be saved, and why.
 void tellIfReadOnly(DiaryPlatform& platform, const QString& path);

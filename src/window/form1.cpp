@@ -228,8 +228,12 @@ bool Form1::Form_Load() {
         exitCode_ = exit_codes::kDataFolderUnusable;
         return false;
     }
-    lock_ = lockDiary(platform_, dataFolder, &exitCode_);
-    if (!lock_) return false;
+    auto lock = lockDiary(platform_, dataFolder);
+    if (!lock) {
+        exitCode_ = lock.error();
+        return false;
+    }
+    lock_ = *std::move(lock);
     // What an interrupted save left behind is removed, and the data folder watched, once the
     // window is on screen (see paintEvent): both cost in proportion to a data folder of decades
     // (the sweep reads its names, the kernel marks each name it knows when a folder is watched),

@@ -133,8 +133,8 @@ private slots:
             writeFile(path, kOld);
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), oldMode), 0);
         }
-        QString error;
-        QVERIFY2(writeFileAtomically(path, kNew, &error, mode), qPrintable(error));
+        const auto written = writeFileAtomically(path, kNew, mode);
+        QVERIFY2(written, qPrintable(written ? QString() : written.error()));
         QCOMPARE(readFile(path), kNew);
         QCOMPARE(modeOf(path), unsigned(mode));
     }
@@ -178,8 +178,8 @@ private slots:
         const QStringList hereBefore = namesIn(dir.filePath("here"));
         const QStringList elsewhereBefore = namesIn(dir.filePath("elsewhere"));
 
-        QString error;
-        QCOMPARE(writeFileAtomically(link, kNew, &error, 0644), written);
+        const auto result = writeFileAtomically(link, kNew, 0644);
+        QCOMPARE(result.ok(), written);
         QVERIFY(isLink(link));
         QCOMPARE(QFile::symLinkTarget(link),
                  QFileInfo(dir.filePath("here/" + target)).absoluteFilePath());
@@ -188,7 +188,7 @@ private slots:
         if (written) {
             QCOMPARE(readFile(real), kNew);
         } else {
-            QVERIFY(!error.isEmpty());
+            QVERIFY(!result.error().isEmpty());
             struct stat st {};
             if (made == "fifo")
                 QVERIFY(::lstat(realName.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -215,8 +215,9 @@ private slots:
         writeFile(path, kOld);
         const auto restore = withFakeCalls(step);
 
-        QString error;
-        QVERIFY(!writeFileAtomically(path, kNew, &error, 0600));
+        const auto written = writeFileAtomically(path, kNew, 0600);
+        QVERIFY(!written);
+        const QString error = written.error();
         QVERIFY(!error.isEmpty());
         if (step == Step::ShortWrite)
             QVERIFY2(error.startsWith("ディスクの空き"), qPrintable(error));
@@ -240,9 +241,8 @@ private slots:
         const auto restore = withFakeCalls(Step::FolderSync);
         folderSyncError = err;
 
-        QString error;
-        QVERIFY2(writeFileAtomically(path, kNew, &error, 0600), qPrintable(error));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const auto written = writeFileAtomically(path, kNew, 0600);
+        QVERIFY2(written, qPrintable(written ? QString() : written.error()));
         QVERIFY(calls.contains(QStringLiteral("fsync folder")));
         QCOMPARE(readFile(path), kNew);
         QCOMPARE(namesIn(dir.path()), QStringList{"000513.dia"});
@@ -264,18 +264,64 @@ private slots:
         const auto restore = withFakeCalls(end == "write fails" ? Step::Write : Step::None);
         {
             AtomicFileWriter writer;
-            QString error;
-            QVERIFY2(writer.open(path, 0600, &error), qPrintable(error));
+            const auto opened = writer.open(path, 0600);
+            QVERIFY2(opened, qPrintable(opened ? QString() : opened.error()));
             bool appended = true;
-            for (int i = 0; i < 3; ++i) appended = writer.append(kNew, &error) && appended;
+            for (int i = 0; i < 3; ++i) appended = writer.append(kNew).ok() && appended;
             QCOMPARE(appended, end != "write fails");
             QCOMPARE(readFile(path), kOld);
-            if (end != "none") QCOMPARE(writer.commit(&error), end == "commit");
-            if (end == "write fails") QVERIFY(!error.isEmpty());
+            if (end != "none") {
+                const auto committed = writer.commit();
+                QCOMPARE(committed.ok(), end == "commit");
+                if (end == "write fails") {
+                    QVERIFY(!committed.error().refused);
+                    QVERIFY(!committed.error().reason.isEmpty());
+                }
+            }
         }
         QCOMPARE(readFile(path), end == "commit" ? kNew + kNew + kNew : kOld);
         QCOMPARE(namesIn(dir.path()), QStringList{"export.json"});
         if (end == "commit") QCOMPARE(modeOf(path), 0600u);
+    }
+
+    // A write that asks before replacing tells the caller apart a declined write (nothing went
+    // wrong: a conflict copy tries the next name) from a failed one, which has a reason to show.
+    // Either way the old content stays whole and no temporary is left behind.
+    void writeThatAsksTellsARefusalFromAFailure_data() {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<bool>("answer");     // what mayReplace says
+        QTest::addColumn<bool>("asked");      // whether it is asked at all
+        QTest::addColumn<QString>("result");  // "written", "refused" or "failed"
+        QTest::newRow("allowed") << Step::None << true << true << "written";
+        QTest::newRow("declined") << Step::None << false << true << "refused";
+        QTest::newRow("fsync fails before the question")
+            << Step::Fsync << false << false << "failed";
+        QTest::newRow("rename fails after the question")
+            << Step::Rename << true << true << "failed";
+    }
+    void writeThatAsksTellsARefusalFromAFailure() {
+        QFETCH(Step, step);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("000513.dia");
+        writeFile(path, kOld);
+        const auto restore = withFakeCalls(step);
+
+        bool wasAsked = false;
+        const auto written = writeFileAtomically(path, kNew, 0600, [&](const QByteArray& temp) {
+            wasAsked = true;
+            return answer && readFile(QFile::decodeName(temp)) == kNew;
+        });
+        QCOMPARE(wasAsked, asked);
+        QCOMPARE(written.ok(), result == "written");
+        if (!written) {
+            QCOMPARE(written.error().refused, result == "refused");
+            QCOMPARE(written.error().reason.isEmpty(), result == "refused");
+        }
+        QCOMPARE(readFile(path), result == "written" ? kNew : kOld);
+        QCOMPARE(namesIn(dir.path()), QStringList{"000513.dia"});
     }
 
     // The content is on the disk before its name is: a power cut after the rename must not
@@ -286,8 +332,8 @@ private slots:
         writeFile(path, kOld);
         const auto restore = withFakeCalls(Step::None);
 
-        QString error;
-        QVERIFY2(writeFileAtomically(path, kNew, &error, 0600), qPrintable(error));
+        const auto written = writeFileAtomically(path, kNew, 0600);
+        QVERIFY2(written, qPrintable(written ? QString() : written.error()));
         const qsizetype lastWrite = calls.lastIndexOf(QStringLiteral("write %1").arg(tempFd));
         const qsizetype fsync = calls.indexOf(QStringLiteral("fsync %1").arg(tempFd));
         const qsizetype close = calls.indexOf(QStringLiteral("close %1").arg(tempFd));

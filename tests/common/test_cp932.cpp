@@ -28,7 +28,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         const auto encoded = cp932::encode(text);
-        QVERIFY(encoded.has_value());
+        QVERIFY(encoded.ok());
         QCOMPARE(*encoded, bytes);
     }
 
@@ -47,9 +47,9 @@ private slots:
     void refusesWhatItCannotHold() {
         QFETCH(QString, text);
         QFETCH(QString, named);
-        QString unencodable;
-        QVERIFY(!cp932::encode(text, &unencodable).has_value());
-        QCOMPARE(unencodable, named);
+        const auto encoded = cp932::encode(text);
+        QVERIFY(!encoded.ok());
+        QCOMPARE(encoded.error(), named);
         QCOMPARE(cp932::unencodableCharacters(text), named);
     }
 

@@ -53,9 +53,8 @@ int readEntry(const QString& path, std::int32_t pass) {
 
 int writeEntry(const QString& path, std::int32_t pass) {
     std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    QString unencodable;
-    const auto content = entryFileContent(QString::fromUtf8(input), pass, &unencodable);
-    if (!content) return fail(QStringLiteral("no CP932 form for ") + unencodable);
+    const auto content = entryFileContent(QString::fromUtf8(input), pass);
+    if (!content) return fail(QStringLiteral("no CP932 form for ") + content.error());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(path + QStringLiteral(": ") + file.errorString());

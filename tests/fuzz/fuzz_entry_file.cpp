@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (plain.startsWith(passwordField(passNo)) && plain.endsWith("\r\n") &&
             !hasLoneCrByte(plain)) {
             const auto again = plainRecord(passNo, entryTextOf(record));
-            VELMORA_FUZZ_CHECK(again.has_value() && *again == plain);
+            VELMORA_FUZZ_CHECK(again.ok() && *again == plain);
         }
     }
     // The field keeps only the password's last eight digits, and so does the test.

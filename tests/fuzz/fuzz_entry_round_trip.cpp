@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever was read from bytes saves again: kept bytes never make a save fail.
     const auto record = plainRecord(passNo, text);
-    VELMORA_FUZZ_CHECK(record.has_value());
+    VELMORA_FUZZ_CHECK(record.ok());
     const QByteArray content = encipher(*record, passNo, tablesSetUpOnce().ENC_TABLE);
     VELMORA_FUZZ_CHECK(content.size() == 2 * record->size());
     VELMORA_FUZZ_CHECK(isUpperHex(content));

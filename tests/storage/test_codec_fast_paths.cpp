@@ -234,16 +234,22 @@ private slots:
         QCOMPARE(entryBytesToText(*run), cp932::decode(*run));
         // Written back through the reverse of the table, as the converter writes it, also with a
         // character that is written as another one's code or has no code at all.
-        QCOMPARE(textToEntryBytes(shown), run);
+        const auto written = textToEntryBytes(shown);
+        QVERIFY(written);
+        QCOMPARE(*written, *run);
         for (const QString& other :
              {QStringLiteral("\u301C"), QStringLiteral("\u00A5"), QStringLiteral("\U0001F600")}) {
-            QString unencodable;
-            QCOMPARE(textToEntryBytes(shown + other, &unencodable), cp932::encode(shown + other));
+            const auto mine = textToEntryBytes(shown + other);
+            const auto converter = cp932::encode(shown + other);
+            QCOMPARE(mine.ok(), converter.ok());
+            QCOMPARE(mine ? *mine : mine.error(), converter ? *converter : converter.error());
         }
         const QByteArray whole = *run + odd + *run;
         QCOMPARE(entryBytesToText(whole),
                  entryBytesToText(*run) + entryBytesToText(odd) + entryBytesToText(*run));
-        QCOMPARE(textToEntryBytes(entryBytesToText(whole)), whole);
+        const auto back = textToEntryBytes(entryBytesToText(whole));
+        QVERIFY(back);
+        QCOMPARE(*back, whole);
     }
 
     // The quick look at the password field never says yes where the password test says no: a

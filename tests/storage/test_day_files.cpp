@@ -53,8 +53,7 @@ private slots:
         QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("CONTENT"));
 
         // A save replaces that very file rather than writing a second one beside it.
-        QString error;
-        QVERIFY(files.write("DATA\\000513.dia", "NEW", &error));
+        QVERIFY(files.write("DATA\\000513.dia", "NEW"));
         QCOMPARE(readFile(real), QByteArray("NEW"));
         QCOMPARE(QDir(dir.path() + "/" + folder).entryList(QDir::Files).size(), 1);
     }
@@ -63,8 +62,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("DATA"));
         DayFiles files(dir.path());
-        QString error;
-        QVERIFY(files.write("DATA\\991231.dia", "X", &error));
+        QVERIFY(files.write("DATA\\991231.dia", "X"));
         QVERIFY(QFileInfo::exists(dir.path() + "/DATA/991231.dia"));
         QVERIFY(!QFileInfo::exists(dir.path() + "/data"));
     }
@@ -82,8 +80,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("data"));
         DayFiles files(dir.path());
-        QString error;
-        QVERIFY2(files.write("DATA\\000513.dia", "AB", &error), qPrintable(error));
+        const auto written = files.write("DATA\\000513.dia", "AB");
+        QVERIFY2(written, qPrintable(written ? QString() : written.error()));
         const QFileInfo info(dir.path() + "/data/000513.dia");
         QCOMPARE(info.permissions() &
                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
@@ -96,16 +94,16 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("data"));
         writeFile(dir.path() + "/data/000513.dia", "OLD");
         DayFiles files(dir.path());
-        QString error;
         {
             // A file-size limit makes the disk "full" after 64 bytes, even for root.
             FileSizeLimit limit(64);
-            QVERIFY(!files.write("DATA\\000513.dia", QByteArray(4096, 'A'), &error));
+            const auto written = files.write("DATA\\000513.dia", QByteArray(4096, 'A'));
+            QVERIFY(!written);
+            QVERIFY(!written.error().isEmpty());
         }
-        QVERIFY(!error.isEmpty());
         QCOMPARE(readFile(dir.path() + "/data/000513.dia"), QByteArray("OLD"));
         QCOMPARE(QDir(dir.path() + "/data").entryList(QDir::Files), QStringList{"000513.dia"});
-        QVERIFY(files.write("DATA\\000513.dia", "NEW", &error));  // the fault gone, saving works
+        QVERIFY(files.write("DATA\\000513.dia", "NEW"));  // the fault gone, saving works
         QCOMPARE(readFile(dir.path() + "/data/000513.dia"), QByteArray("NEW"));
     }
 
@@ -114,21 +112,20 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("data"));
         DayFiles files(dir.path());
-        QString error;
         const QString path = dir.path() + "/data/000513.dia";
-        QVERIFY(files.write("DATA\\000513.dia", "ABCD", &error));
+        QVERIFY(files.write("DATA\\000513.dia", "ABCD"));
         const auto inode = [&] {
             struct stat st {};
             return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
         };
         const auto first = inode();
 
-        QVERIFY(files.write("DATA\\000513.dia", "ABCD", &error));
+        QVERIFY(files.write("DATA\\000513.dia", "ABCD"));
         QCOMPARE(inode(), first);  // an atomic replacement would have made a new file
 
-        QVERIFY(files.write("DATA\\000513.dia", "ABCE", &error));
+        QVERIFY(files.write("DATA\\000513.dia", "ABCE"));
         QCOMPARE(readFile(path), QByteArray("ABCE"));
-        QVERIFY(files.write("DATA\\000513.dia", "ABC", &error));
+        QVERIFY(files.write("DATA\\000513.dia", "ABC"));
         QCOMPARE(readFile(path), QByteArray("ABC"));
     }
 
@@ -156,8 +153,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         DayFiles files(dir.path());
         if (byWrite) {
-            QString error;
-            QVERIFY(files.write("DATA\\000513.dia", "ABCD", &error));
+            QVERIFY(files.write("DATA\\000513.dia", "ABCD"));
         } else {
             QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("ABCD"));
         }
@@ -170,9 +166,9 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.path() + "/data", "a plain file where the folder should be");
         DayFiles files(dir.path());
-        QString error;
-        QVERIFY(!files.write("DATA\\000513.dia", "NEW", &error));
-        QVERIFY(!error.isEmpty());
+        const auto written = files.write("DATA\\000513.dia", "NEW");
+        QVERIFY(!written);
+        QVERIFY(!written.error().isEmpty());
         QCOMPARE(readFile(dir.path() + "/data"),
                  QByteArray("a plain file where the folder should be"));
     }
@@ -192,13 +188,13 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("data/000513.dia"));
         writeFile(dir.path() + "/data/000514.dia", "X");
         DayFiles files(dir.path());
-        QString error;
-        QVERIFY(!files.remove("DATA\\000513.dia", &error));
-        QVERIFY(!error.isEmpty());
+        const auto removed = files.remove("DATA\\000513.dia");
+        QVERIFY(!removed);
+        QVERIFY(!removed.error().isEmpty());
         QVERIFY(QFileInfo(dir.path() + "/data/000513.dia").isDir());
-        QVERIFY(files.remove("DATA\\000514.dia", &error));
+        QVERIFY(files.remove("DATA\\000514.dia"));
         QVERIFY(!QFileInfo::exists(dir.path() + "/data/000514.dia"));
-        QVERIFY(files.remove("DATA\\000515.dia", &error));  // already gone
+        QVERIFY(files.remove("DATA\\000515.dia"));  // already gone
     }
 
     // A user who keeps data/ or a day file as a link (to a synced or backed-up folder) keeps the
@@ -224,8 +220,8 @@ private slots:
             QCOMPARE(::symlink("../synced/000513.dia", QFile::encodeName(link).constData()), 0);
         }
         DayFiles files(dir.path());
-        QString error;
-        QVERIFY2(files.write("DATA\\000513.dia", "NEW CONTENT", &error), qPrintable(error));
+        const auto written = files.write("DATA\\000513.dia", "NEW CONTENT");
+        QVERIFY2(written, qPrintable(written ? QString() : written.error()));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(target), QByteArray("NEW CONTENT"));
         QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("NEW CONTENT"));

@@ -62,7 +62,9 @@ private slots:
         QVERIFY(passwordTest(back.text, pass));
         QCOMPARE(entryTextOf(back), text);
         // The whole file in one step each way, as tests and helper programs make and read one.
-        QCOMPARE(entryFileContent(text, pass), std::optional<QByteArray>(content));
+        const auto whole = entryFileContent(text, pass);
+        QVERIFY(whole);
+        QCOMPARE(*whole, content);
         QCOMPARE(openEntryFile(content, pass), std::optional<QString>(text));
         QCOMPARE(openEntryFile(content, pass + 1), std::optional<QString>());
     }
@@ -108,9 +110,9 @@ private slots:
         QVERIFY(record);
         QCOMPARE(*record, QByteArray("00000000a\r\n"));
         QCOMPARE(contentOf("a", 0, tables()).size(), 22);
-        QString bad;
-        QVERIFY(!plainRecord(7, u"x😀", &bad));
-        QCOMPARE(bad, QStringLiteral("😀"));
+        const auto bad = plainRecord(7, u"x😀");
+        QVERIFY(!bad);
+        QCOMPARE(bad.error(), QStringLiteral("😀"));
     }
 
     // Text as stored -> joined text after reading, and the line count.
@@ -182,9 +184,8 @@ private slots:
         QVERIFY(passwordTest(back.text, 42));
         const QString entry = entryTextOf(back);
         if (!shown.isNull()) QCOMPARE(entry, shown);
-        QString unencodable;
-        const auto again = plainRecord(42, entry, &unencodable);
-        QVERIFY2(again, qPrintable(unencodable));
+        const auto again = plainRecord(42, entry);
+        QVERIFY2(again, qPrintable(again ? QString() : again.error()));
         QCOMPARE(*again, record);
     }
 
@@ -208,13 +209,12 @@ private slots:
     void textNextToAMarkReadsBackAsItself() {
         QFETCH(QString, text);
         QFETCH(QString, refused);
-        QString unencodable;
-        const auto bytes = textToEntryBytes(text, &unencodable);
+        const auto bytes = textToEntryBytes(text);
         if (!refused.isNull()) {
             QVERIFY2(!bytes, bytes ? bytes->toHex().constData() : "");
-            QCOMPARE(unencodable, refused);
+            QCOMPARE(bytes.error(), refused);
         } else {
-            QVERIFY2(bytes, qPrintable(unencodable));
+            QVERIFY2(bytes, qPrintable(bytes ? QString() : bytes.error()));
             QCOMPARE(entryBytesToText(*bytes), text);
         }
     }
@@ -230,7 +230,8 @@ private slots:
                 const auto back = textToEntryBytes(text);
                 QVERIFY2(back && *back == bytes, bytes.toHex().constData());
                 const QString plain = cp932::decode(bytes);
-                if (!plain.contains(QChar(0xFFFD)) && cp932::encode(plain) == bytes)
+                const auto encoded = cp932::encode(plain);
+                if (!plain.contains(QChar(0xFFFD)) && encoded && *encoded == bytes)
                     QVERIFY2(text == plain, bytes.toHex().constData());
             }
         }

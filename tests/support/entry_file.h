@@ -15,10 +15,12 @@ namespace velmora::testing {
 // The content of an entry file for a text that has a CP932 form, as the window saves it; a
 // failed check (and empty content) for one that has none.
 inline QByteArray entryFile(const QString& crlfText, std::int32_t passNo) {
-    QString unencodable;
-    const auto content = entryFileContent(crlfText, passNo, &unencodable);
-    [&] { QVERIFY2(content, qPrintable(QStringLiteral("no CP932 form for ") + unencodable)); }();
-    return content.value_or(QByteArray());
+    const auto content = entryFileContent(crlfText, passNo);
+    [&] {
+        QVERIFY2(content, qPrintable(QStringLiteral("no CP932 form for ") +
+                                     (content ? QString() : content.error())));
+    }();
+    return content ? *content : QByteArray();
 }
 
 // Writes the entry file at path, as the window would have saved the text under passNo.
