@@ -10,10 +10,10 @@ folder of their own inside the journey's folder. Xvfb takes connections from any
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 import time
 
+from leftovers import end_processes_with
 from processes import wait_until
 
 UNPRIVILEGED_USER = "nobody"
@@ -139,24 +139,7 @@ class InputMethod:
     def end_leftovers(self):
         """Ends what the input method started on its own and left running (Mozc's server and
         renderer, the engines), found by the private home in their environment."""
-        marker = f"HOME={self._home}".encode() + b"\0"
-        for _ in range(2):
-            left = []
-            for pid in (int(name) for name in os.listdir("/proc") if name.isdigit()):
-                try:
-                    with open(f"/proc/{pid}/environ", "rb") as f:
-                        if marker in f.read():
-                            left.append(pid)
-                except OSError:
-                    continue  # ended meanwhile, or not ours to read
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGTERM if _ == 0 else signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            if not left:
-                return
-            time.sleep(0.5)
+        end_processes_with(f"HOME={self._home}")
 
     def command(self, argv):
         """argv run as the input method's user, with its environment. A program given by its
