@@ -20,6 +20,10 @@ public:
     // an input method is still composing, so what is saved is what the user sees.
     virtual QString Text1_text() = 0;
     virtual void Text1_setText(const QString& crlfText) = 0;
+    // A count that moves on with every change of Text1's text and stays while the text does:
+    // an unchanged count says the text is still the one last read or set, without reading it.
+    // Like reading the text, it commits a composition first.
+    virtual quint64 Text1_changes() = 0;
     virtual void Text1_setFontSize(int points) = 0;
 
     // Text2: the password box. Setting a different text raises its change handler.

@@ -20,4 +20,9 @@ QString toCrLf(QStringView boxText);
 // CR LF form to the box's form: CR LF and a lone CR become "\n", a lone LF U+2028.
 QString fromCrLf(QStringView crlfText);
 
+// Whether a CR LF text put in the box comes out of it again as it went in. It does unless it
+// holds a lone CR (which comes back as CR LF), a line or paragraph separator of its own, or one
+// of the two marks that Qt's text document takes for a paragraph break (U+FDD0, U+FDD1).
+bool comesBackAsGiven(QStringView crlfText);
+
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "common/atomic_file.h"
 #include "common/file_system.h"
 #include "common/leading_number.h"
+#include "common/line_breaks.h"
 #include "storage/day_entry_texts.h"
 #include "storage/day_keys.h"
 #include "storage/entry_codec.h"
@@ -45,12 +46,17 @@ void DayEntries::DATE_TO_FILE() {
 }
 
 bool DayEntries::DATA_SAVE() {
-    QString text = controls_.Text1_text();
+    // Taken as the text is: whatever comes in during the save's event pump is a change after it.
+    const quint64 boxChanges = controls_.Text1_changes();
     const bool unreadable = state_.unreadableFiles.contains(state_.DATA_FILE);
 
     // A save writes over only what this window loaded: a synchroniser may have brought in
     // another computer's version of the day meanwhile.
     const bool guarded = !unreadable && loaded_.entryPath == state_.DATA_FILE;
+    // Nothing typed since the load or the last save: what the file holds stays, and the box
+    // need not even be read, which for a long entry is a good part of a day change.
+    if (guarded && untouchedSinceRemembered(boxChanges)) return true;
+    QString text = controls_.Text1_text();
     bool deletedElsewhere = false;
     if (guarded) {
         // Nothing typed: whatever the file holds now stays, byte for byte. Only a day shown
@@ -68,13 +74,13 @@ bool DayEntries::DATA_SAVE() {
                         tellUnencodable(content.error());
                         return false;
                     }
-                    return keepBoth(*content, textHash);
+                    return keepBoth(*content, textHash, boxChanges);
                 }
                 // Emptied here, changed elsewhere: the other version is the only text; it stays.
                 platform_.notice(texts::kEmptiedButChangedElsewhere.arg(
                                      shownDayLabel(), files_.displayPath(state_.DATA_FILE)),
                                  texts::kChangedElsewhereTitle);
-                rememberBox(text);
+                rememberBox(text, boxChanges);
                 loaded_.foreign = true;
                 return true;
             }
@@ -82,7 +88,7 @@ bool DayEntries::DATA_SAVE() {
             // text typed here is the only one, and becomes the day's file again.
             if (text.isEmpty()) {
                 rememberFile({}, {});
-                rememberBox(text);
+                rememberBox(text, boxChanges);
                 return true;
             }
             deletedElsewhere = true;
@@ -100,7 +106,7 @@ bool DayEntries::DATA_SAVE() {
             return false;
         }
         rememberFile({}, {});
-        rememberBox(text);
+        rememberBox(text, boxChanges);
         return true;
     }
     if (unreadable) {
@@ -134,11 +140,10 @@ bool DayEntries::DATA_SAVE() {
     const auto written =
         files_.writeIf(state_.DATA_FILE, content, guarded ? MayReplace(stillAsLoaded) : nullptr);
     controls_.Label5_setCaption(QString());
-    if (!written && written.error().refused) return keepBoth(content, textHash);
+    if (!written && written.error().refused) return keepBoth(content, textHash, boxChanges);
     if (written) {
         rememberFile(writtenStamp.value_or(files_.stamp(state_.DATA_FILE)), content);
-        loaded_.textHash = textHash;
-        loaded_.passNo = state_.PASS_NO;
+        rememberBox(textHash, false, boxChanges);
         loaded_.entryPath = state_.DATA_FILE;
         if (deletedElsewhere)
             platform_.notice(texts::kSavedOverDeletion.arg(shownDayLabel(),
@@ -166,7 +171,9 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     controls_.Label4_setCaption(QStringLiteral("1"));
     // Taken before the file is read: should it be replaced in between, the save compares the
     // bytes, which are those read.
-    loaded_ = {state_.DATA_FILE, files_.stamp(state_.DATA_FILE)};
+    loaded_ = Loaded();
+    loaded_.entryPath = state_.DATA_FILE;
+    loaded_.stamp = files_.stamp(state_.DATA_FILE);
     told_.reset();
     rememberBox(QString());
     if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
@@ -215,11 +222,18 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
         platform_.endProgram();
         return LoadOutcome::Ended;
     }
-    const int lineCount = record.lineCount;
-    controls_.Text1_setText(entryTextOf(std::move(record)));
-    controls_.Label4_setCaption(QString::number(lineCount));
-    rememberBox(controls_.Text1_text());
+    showEntry(std::move(record));
     return LoadOutcome::Shown;
+}
+
+void DayEntries::showEntry(JoinedRecord record) {
+    const int lineCount = record.lineCount;
+    const QString text = entryTextOf(std::move(record));
+    controls_.Text1_setText(text);
+    controls_.Label4_setCaption(QString::number(lineCount));
+    // Read back only where the box gives the text back otherwise than it was given.
+    const QString shown = comesBackAsGiven(text) ? text : controls_.Text1_text();
+    rememberBox(shown, controls_.Text1_changes());
 }
 
 // ---- The day's file as another program leaves it ----
@@ -230,9 +244,23 @@ void DayEntries::rememberFile(DayFiles::Stamp stamp, QByteArrayView content) {
     loaded_.foreign = false;
 }
 
-void DayEntries::rememberBox(const QString& text) {
+void DayEntries::rememberBox(const QString& text, std::optional<quint64> changes) {
     loaded_.textHash = hashOfText(text);
+    loaded_.boxEmpty = text.isEmpty();
+    loaded_.boxChanges = changes;
     loaded_.passNo = state_.PASS_NO;
+}
+
+void DayEntries::rememberBox(const QByteArray& textHash, bool empty, quint64 changes) {
+    loaded_.textHash = textHash;
+    loaded_.boxEmpty = empty;
+    loaded_.boxChanges = changes;
+    loaded_.passNo = state_.PASS_NO;
+}
+
+bool DayEntries::untouchedSinceRemembered(quint64 changes) const {
+    return loaded_.entryPath == state_.DATA_FILE && loaded_.boxChanges == changes &&
+           !loaded_.boxEmpty && state_.PASS_NO == loaded_.passNo;
 }
 
 bool DayEntries::boxUnchanged(const QString& text) const {
@@ -279,7 +307,8 @@ void DayEntries::tellUnencodable(const QString& characters) {
                          texts::kSaveErrorTitle);
 }
 
-bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash) {
+bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash,
+                          quint64 boxChanges) {
     const QString name = state_.DATA_FILE.mid(state_.DATA_FILE.lastIndexOf(u'\\') + 1);
     const QDate day = day_keys::dateOfFileName(name);
     // Beside the file the day's name resolves to, named exactly, never in another case.
@@ -309,8 +338,7 @@ bool DayEntries::keepBoth(const QByteArray& content, const QByteArray& textHash)
     }
     // The day's file is another computer's now; the box is kept in the copy, and a box changed
     // further goes to a copy of its own, never over the file.
-    loaded_.textHash = textHash;
-    loaded_.passNo = state_.PASS_NO;
+    rememberBox(textHash, false, boxChanges);
     loaded_.foreign = true;
     platform_.notice(texts::kKeptBoth.arg(shownDayLabel(), files_.displayPath(state_.DATA_FILE),
                                           pathForDisplay(copy)),
@@ -340,11 +368,8 @@ DayEntries::DiskChange DayEntries::followDisk(bool composing) {
         JoinedRecord record =
             readPlainRecord(decipher(file.content, state_.PASS_NO, state_.DEC_TABLE));
         if (passwordTest(record.text, state_.PASS_NO)) {
-            const int lineCount = record.lineCount;
-            controls_.Text1_setText(entryTextOf(std::move(record)));
-            controls_.Label4_setCaption(QString::number(lineCount));
             rememberFile(stamp, file.content);
-            rememberBox(controls_.Text1_text());
+            showEntry(std::move(record));
             return DiskChange::Reloaded;
         }
     }

@@ -5,6 +5,7 @@
 #include "common/diary_platform.h"
 #include "common/diary_state.h"
 #include "storage/day_files.h"
+#include "storage/entry_codec.h"
 
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,10 @@ private:
         DayFiles::Stamp stamp;
         QByteArray contentHash;  // of the file's bytes; empty when there was no file
         QByteArray textHash;     // of the box's text
+        // Text1's change count when the box held that text, and whether the text was empty;
+        // no count when it is not known.
+        std::optional<quint64> boxChanges;
+        bool boxEmpty = true;
         std::int32_t passNo = 0;
         // The file on disk came from elsewhere and was not shown: a changed box never replaces it.
         bool foreign = false;
@@ -71,14 +76,20 @@ private:
     // Whether the day file now holds something else than what was loaded.
     bool changedOnDisk();
     void rememberFile(DayFiles::Stamp stamp, QByteArrayView content);
-    void rememberBox(const QString& text);
+    void rememberBox(const QString& text, std::optional<quint64> changes = std::nullopt);
+    void rememberBox(const QByteArray& textHash, bool empty, quint64 changes);
     bool boxUnchanged(const QString& text) const;
+    // The box holds the nonempty text it held when last remembered, under the same password:
+    // told by its change count alone.
+    bool untouchedSinceRemembered(quint64 changes) const;
+    // Shows an entry read from the day's file, and remembers it as what the box holds.
+    void showEntry(JoinedRecord record);
     // The day file's content for the box's text under PASS_NO; fails, naming the characters,
     // when the text holds what the file cannot.
     Result<QByteArray> contentOf(QString text);
     void tellUnencodable(const QString& characters);
     // Both versions kept: the content of the box beside the day file under a conflict name.
-    bool keepBoth(const QByteArray& content, const QByteArray& textHash);
+    bool keepBoth(const QByteArray& content, const QByteArray& textHash, quint64 boxChanges);
     QString shownDayLabel() const;
     void tellOnce(const QString& text);
 

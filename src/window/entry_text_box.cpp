@@ -47,6 +47,9 @@ EntryTextBox::EntryTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChange, this, &EntryTextBox::noteChange);
+    // Qt leaves out the detailed signal for a change made while it is being sent; this one
+    // comes for every change.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { ++changes_; });
     connect(document(), &QTextDocument::contentsChange, this, &EntryTextBox::followUnbreakableRuns);
 }
 
@@ -59,7 +62,14 @@ QString EntryTextBox::crlfText() {
     return toCrLf(document()->toRawText());
 }
 
+quint64 EntryTextBox::changeCount() {
+    commitComposition();
+    filterEdits();
+    return changes_;
+}
+
 void EntryTextBox::setCrlfText(const QString& crlfText) {
+    ++changes_;
     if (!shownOnce_ && crlfText.size() >= kLongestPromptlyShownText) {
         // A box that was never shown lays out every line of its text once it is: as it gets its
         // size, Qt makes a layout object for each line, which a long entry pays for with several
@@ -209,6 +219,7 @@ bool EntryTextBox::viewportEvent(QEvent* event) {
 }
 
 void EntryTextBox::noteChange(int position, int charsRemoved, int charsAdded) {
+    ++changes_;
     // Undo brings back only what the box held before, filtered or loaded: a kept-byte mark that
     // was deleted must come back with it. An undo is the one change that takes an undo step away.
     const int undoSteps = document()->availableUndoSteps();

@@ -32,6 +32,10 @@ public:
     // filtered again, and it starts a new undo history. A long entry given before the box is first
     // shown waits beside it and goes in as it is shown; crlfText() gives it meanwhile.
     void setCrlfText(const QString& crlfText);
+    // A count that moves on with every change of the text, shown or edited, and stays while the
+    // text does: the same count means the same text, which then need not be read to be compared.
+    // Like crlfText(), it commits a composition first.
+    quint64 changeCount();
 
     void commitComposition();
     bool isComposing() const { return !composing_.isEmpty(); }
@@ -79,6 +83,7 @@ private:
     QString echo_;
     QElapsedTimer echoSince_;
     int undoStepsSeen_ = 0;
+    quint64 changes_ = 0;
 };
 
 }  // namespace velmora

@@ -211,6 +211,7 @@ void Form1::fitCaptions() {
     // Label4 is fitted to each line count as it is set.
     label4Design_ = Label4->geometry();
     label4Font_ = Label4->font();
+    label4Fits_.clear();
 }
 
 // ---- Startup, day change and close ----
@@ -668,6 +669,8 @@ QString Form1::Text1_text() { return Text1->crlfText(); }
 
 void Form1::Text1_setText(const QString& crlfText) { Text1->setCrlfText(crlfText); }
 
+quint64 Form1::Text1_changes() { return Text1->changeCount(); }
+
 void Form1::Text1_setFontSize(int points) {
     if (points < 1) return;  // no font has that size; the text keeps the one it has
     QFont font = Text1->font();
@@ -683,9 +686,16 @@ void Form1::Text3_setText(const QString& text) { Text3->setText(text); }
 
 void Form1::Label4_setCaption(const QString& caption) {
     // A long entry can count more lines than the box was drawn for; it widens towards Text1.
-    const int limit = toPixels(layout::kText1.left) - 4;
-    const CaptionFit fit = fitCaption(label4Font_, label4Design_, {caption}, labelChrome(*Label4),
-                                      GrowSide::Right, limit);
+    auto known = label4Fits_.constFind(caption);
+    if (known == label4Fits_.constEnd()) {
+        constexpr qsizetype kFitsKept = 256;  // line counts of that many days
+        if (label4Fits_.size() >= kFitsKept) label4Fits_.clear();
+        const int limit = toPixels(layout::kText1.left) - 4;
+        known =
+            label4Fits_.insert(caption, fitCaption(label4Font_, label4Design_, {caption},
+                                                   labelChrome(*Label4), GrowSide::Right, limit));
+    }
+    const CaptionFit& fit = *known;
     Label4->setGeometry(fit.geometry);
     Label4->setFont(fit.font);
     Label4->setText(caption);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "settings/settings_procedures.h"
 #include "storage/day_entries.h"
 #include "storage/day_files.h"
+#include "window/caption_fit.h"
 #include "window/outer_size.h"
 #include "window/single_instance.h"
 #include "window/window_placement.h"
@@ -101,6 +103,7 @@ public:
     QDate MonthView1_Value() const override;
     QString Text1_text() override;
     void Text1_setText(const QString& crlfText) override;
+    quint64 Text1_changes() override;
     void Text1_setFontSize(int points) override;
     QString Text2_text() const override;
     void Text2_setText(const QString& text) override;
@@ -206,6 +209,9 @@ private:
     QLabel* Label6 = nullptr;
     QRect label4Design_;
     QFont label4Font_;
+    // Label4's fit for each caption set so far: every day change sets two, and measuring them
+    // took a tenth of a short entry's day change.
+    QHash<QString, CaptionFit> label4Fits_;
 
     // The day whose entry is on screen: the one DATE_TO_FILE last took.
     QDate shownDay_;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,6 +304,82 @@ private slots:
                  qPrintable(d.platform.shown.last().text));
         QCOMPARE(d.fileBytes(), testing::entryFile(QStringLiteral("old entry"), 0));
         QCOMPARE(d.controls.label5, QString());
+    }
+
+    // A save that finds the box as it was loaded or last saved writes nothing; one that must
+    // write (another password, another text, an emptied box) still does.
+    void untouchedBoxIsWrittenOnlyWhereItMust_data() {
+        QTest::addColumn<QString>("typed");     // the box's text before the save; "=" keeps it
+        QTest::addColumn<QString>("password");  // the password box's before the save
+        QTest::addColumn<QString>("saved");     // the entry the day's file holds after it
+        QTest::addColumn<qint32>("savedWith");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("untouched") << "="
+                                   << "1111"
+                                   << "日記" << 1111 << false;
+        QTest::newRow("typed back to the same") << "日記"
+                                                << "1111"
+                                                << "日記" << 1111 << false;
+        QTest::newRow("typed") << "日記です"
+                               << "1111"
+                               << "日記です" << 1111 << true;
+        QTest::newRow("another password") << "="
+                                          << "2222"
+                                          << "日記" << 2222 << true;
+        QTest::newRow("emptied") << ""
+                                 << "1111"
+                                 << "" << 0 << true;
+    }
+    void untouchedBoxIsWrittenOnlyWhereItMust() {
+        QFETCH(QString, typed);
+        QFETCH(QString, password);
+        QFETCH(QString, saved);
+        QFETCH(qint32, savedWith);
+        QFETCH(bool, rewritten);
+        Diary d;
+        d.writeEntry("日記", 1111);
+        // Dated long ago: a rewrite shows in the file's time.
+        const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6));
+        {
+            QFile file(d.path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        d.typePassword("1111");
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        // Both saves: the first after the load, the second after the first save.
+        for (int save = 0; save < 2; ++save) {
+            if (typed != "=") {
+                // Typed as in the box: through another text first.
+                d.controls.text1 = typed + u'?';
+                d.controls.Text1_changes();
+                d.controls.text1 = typed;
+            }
+            d.typePassword(password);
+            QVERIFY(d.entries.DATA_SAVE());
+        }
+        if (saved.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(d.path()));
+            return;
+        }
+        QCOMPARE(QFileInfo(d.path()).lastModified() != longAgo, rewritten);
+        QCOMPARE(openEntryFile(d.fileBytes(), savedWith), std::optional<QString>(saved));
+    }
+
+    // The box is read as the save begins; what comes in during its event pump is a change of
+    // its own, which the next save writes.
+    void textThatArrivesDuringASaveIsSavedNext() {
+        Diary d;
+        d.typePassword("1111");
+        d.writeEntry("a", 1111);
+        QCOMPARE(d.entries.DATA_LOAD(), DayEntries::LoadOutcome::Shown);
+        d.controls.text1 = "ab";
+        d.platform.onPump = [&] { d.controls.text1 = "abc"; };
+        QVERIFY(d.entries.DATA_SAVE());
+        QCOMPARE(openEntryFile(d.fileBytes(), 1111), std::optional<QString>("ab"));
+        d.platform.onPump = nullptr;
+        QVERIFY(d.entries.DATA_SAVE());
+        QCOMPARE(openEntryFile(d.fileBytes(), 1111), std::optional<QString>("abc"));
     }
 
     void daySavedUnderTheNewPasswordAfterTheBoxChanged() {

@@ -29,6 +29,15 @@ public:
     QDate MonthView1_Value() const override { return monthView1Value; }
     QString Text1_text() override { return text1; }
     void Text1_setText(const QString& t) override { text1 = t; }
+    // Tests set text1 directly: any text other than the one last counted is a change.
+    quint64 Text1_changes() override {
+        if (text1 != countedText1_ || !counted_) {
+            countedText1_ = text1;
+            counted_ = true;
+            ++text1Changes_;
+        }
+        return text1Changes_;
+    }
     void Text1_setFontSize(int points) override { text1FontSize = points; }
     QString Text2_text() const override { return text2; }
     void Text2_setText(const QString& t) override {
@@ -47,6 +56,11 @@ public:
     double Form1_outerHeight() const override { return outerHeight; }
     void Form1_setOuterWidth(double twips) override { outerWidth = twips; }
     void Form1_setOuterHeight(double twips) override { outerHeight = twips; }
+
+private:
+    QString countedText1_;
+    bool counted_ = false;
+    quint64 text1Changes_ = 0;
 };
 
 // Records every dialog and answers prompts from a queue; the end of the program is only noted.

@@ -11,8 +11,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <functional>
 #include <utility>
 
+#include "common/line_breaks.h"
 #include "window/entry_text_box.h"
 #include "window_diary.h"
 
@@ -127,12 +129,16 @@ QStringList wrappedLines(EntryTextBox& box) {
     return lines;
 }
 
+// A change made to a box that shows "ab".
+using Edit = std::function<void(EntryTextBox&)>;
+
 const QString kGrinning = QStringLiteral("\U0001F600");
 const QString kParty = QStringLiteral("\U0001F389");
 
 }  // namespace
 
 Q_DECLARE_METATYPE(ScriptedInputMethod::Kind)
+Q_DECLARE_METATYPE(Edit)
 
 class TestEntryTextBox final : public QObject {
     Q_OBJECT
@@ -159,6 +165,12 @@ private slots:
         QTest::newRow("replacement character from a damaged file") << "x\uFFFDy";
         QTest::newRow("kept-byte marks") << "x\u2880\u28FFy";
         QTest::newRow("lone LFs inside lines") << "a\nb\r\n\nc\n";
+        QTest::newRow("NUL, object mark, byte order mark")
+            << QStringView(u"a\0b\uFFFCc\uFEFF", 6).toString();
+        // Long texts are looked at in blocks of 32 characters.
+        QTest::newRow("CR LF across two blocks") << QString(31, u'x') + "\r\n" + QString(40, u'y');
+        QTest::newRow("CR LF last of a long text") << QString(62, u'x') + "\r\n";
+        QTest::newRow("long entry") << QString("一行目。\r\n\r\n二行目、 OK\r\n").repeated(500);
     }
     void shownEntryReadsBackUnchanged() {
         QFETCH(QString, entry);
@@ -171,6 +183,101 @@ private slots:
         QCOMPARE(box.crlfText(), entry);
         QCOMPARE(refused.count(), 0);
         QVERIFY(!box.document()->isUndoAvailable());
+        // A day change remembers such an entry without reading it back.
+        QVERIFY(comesBackAsGiven(entry));
+    }
+
+    // The texts that the box gives back otherwise are known as such, wherever the character
+    // stands: a day change reads them back from the box.
+    void entriesTheBoxChangesAreKnown_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("lone CR") << "a\rb";
+        QTest::newRow("CR last") << "ab\r";
+        QTest::newRow("lone CR last of a block") << QString(31, u'x') + "\r" + QString(40, u'y');
+        QTest::newRow("lone CR first of a block") << QString(32, u'x') + "\ry" + QString(40, u'y');
+        QTest::newRow("CR last of a long text") << QString(64, u'x') + "\r";
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b");
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b");
+        QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1c");
+        QTest::newRow("frame mark in a long text") << QString(100, u'x') + QChar(0xFDD1);
+        QTest::newRow("separator deep in a long text")
+            << QString(200, u'x') + QChar(0x2029) + QString(200, u'x');
+    }
+    void entriesTheBoxChangesAreKnown() {
+        QFETCH(QString, entry);
+        EntryTextBox box;
+        box.setCrlfText(entry);
+        QVERIFY(box.crlfText() != entry);
+        QVERIFY(!comesBackAsGiven(entry));
+    }
+
+    // Every change of the text moves the box's change count on, so that a save never takes a
+    // changed box for the one it loaded.
+    void everyChangeMovesTheCountOn_data() {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("typed") << Edit([](EntryTextBox& box) { typeText(&box, "c"); });
+        QTest::newRow("pasted") << Edit([](EntryTextBox& box) { paste(&box, "c"); });
+        QTest::newRow("deleted") << Edit(
+            [](EntryTextBox& box) { QTest::keyClick(&box, Qt::Key_Backspace); });
+        QTest::newRow("undone") << Edit([](EntryTextBox& box) { box.undo(); });
+        QTest::newRow("redone") << Edit([](EntryTextBox& box) {
+            box.undo();
+            box.changeCount();
+            box.redo();
+        });
+        QTest::newRow("cut") << Edit([](EntryTextBox& box) {
+            box.selectAll();
+            box.cut();
+        });
+        QTest::newRow("still composing")
+            << Edit([](EntryTextBox& box) { compose(&box, "きょう"); });
+        QTest::newRow("composition committed")
+            << Edit([](EntryTextBox& box) { commitComposition(&box, "今日"); });
+        QTest::newRow("inserted by code")
+            << Edit([](EntryTextBox& box) { box.insertPlainText("c"); });
+        QTest::newRow("refused as typed")
+            << Edit([](EntryTextBox& box) { paste(&box, kGrinning); });
+        QTest::newRow("set again") << Edit([](EntryTextBox& box) { box.setCrlfText("ab"); });
+    }
+    void everyChangeMovesTheCountOn() {
+        QFETCH(Edit, edit);
+        EntryTextBox box;
+        showAsInTheWindow(box);
+        box.setCrlfText("a");
+        box.moveCursor(QTextCursor::End);
+        typeText(&box, "b");  // an undo step
+        const quint64 count = box.changeCount();
+        edit(box);
+        const quint64 after = box.changeCount();
+        QVERIFY(after != count);
+        // Reading the text is no change.
+        box.crlfText();
+        QCOMPARE(box.changeCount(), after);
+    }
+
+    // Only the text moves the count: a box merely looked at, scrolled or resized is still the
+    // one loaded, and is not read again at the next save.
+    void countStaysWhileOnlyTheViewChanges() {
+        EntryTextBox box;
+        showAsInTheWindow(box);
+        box.setCrlfText(QString("一行。\r\n").repeated(300));
+        // An entry given before the box was first shown counts once more as it goes in.
+        EntryTextBox neverShown;
+        neverShown.setCrlfText(QString(1 << 16, u'x'));
+        const quint64 waiting = neverShown.changeCount();
+        QCOMPARE(neverShown.changeCount(), waiting);
+
+        const quint64 count = box.changeCount();
+        QCOMPARE(box.crlfText(), QString("一行。\r\n").repeated(300));
+        box.resize(300, 200);
+        box.selectAll();
+        box.moveCursor(QTextCursor::End);
+        QFont font = box.font();
+        font.setPointSize(font.pointSize() + 4);
+        box.setFont(font);
+        box.repaint();
+        QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(box.changeCount(), count);
     }
 
     void compositionIsCommittedBeforeReading() {
