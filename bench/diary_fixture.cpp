@@ -74,9 +74,11 @@ bool writeEntry(const QString& dataFolder, QDate day, const QString& crlfText) {
     return file.write(*content) == content->size() && file.flush();
 }
 
+QString everyDaysText() { return entryText(300, 1); }
+
 int fillEveryDay(const QString& dataFolder) {
     int written = 0;
-    const QString text = entryText(300, 1);
+    const QString text = everyDaysText();
     for (QDate day(1979, 1, 1); day <= QDate(2078, 12, 31); day = day.addDays(1))
         written += writeEntry(dataFolder, day, text) ? 1 : 0;
     return written;

@@ -26,6 +26,9 @@ QString entryFileName(QDate day);
 // disk, which only matters for a crash). False when it cannot be written.
 bool writeEntry(const QString& dataFolder, QDate day, const QString& crlfText);
 
+// The small entry that fillEveryDay() gives each day.
+QString everyDaysText();
+
 // Fills `dataFolder` with one small entry for every day from 1979-01-01 to 2078-12-31, the whole
 // range a two-digit year can name. Returns the number of files written.
 int fillEveryDay(const QString& dataFolder);

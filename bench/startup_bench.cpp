@@ -6,8 +6,11 @@
 // - startup: Form1 on an empty data folder beside a bare window with the same kinds of widgets,
 //   in time and in peak memory;
 // - scale: Form1 on a data folder with an entry for every day of the calendar's range beside
-//   Form1 on the empty folder; and, under strace where it is installed, how many entry files
-//   that start opens (today's alone: marking the days must go by the names);
+//   Form1 on a folder that holds today's entry alone, the same file: the two starts show the
+//   same entry, so the figure is what the other days cost. Beside the empty folder, the full one
+//   also shows today's text, whose glyphs the first frame draws; that figure is printed, without
+//   a target. And, under strace where it is installed, how many entry files that start opens
+//   (today's alone: marking the days must go by the names);
 // - memory: Form1 showing, saving and loading a 10 MB entry, beside the bare window.
 
 #include <QCoreApplication>
@@ -94,17 +97,18 @@ int main(int argc, char** argv) {
     const int runs = quick ? 1 : 21;
     const QString probe = QCoreApplication::applicationDirPath() + "/bench_startup_probe";
 
-    QTemporaryDir empty, full, large;
+    QTemporaryDir empty, today, full, large;
     // "--keep" leaves the diaries behind, to start the probe on them by hand (under a profiler).
     if (args.contains(QStringLiteral("--keep"))) {
-        for (QTemporaryDir* dir : {&empty, &full, &large}) dir->setAutoRemove(false);
-        std::printf("diaries kept in %s, %s and %s\n", qPrintable(empty.path()),
-                    qPrintable(full.path()), qPrintable(large.path()));
+        for (QTemporaryDir* dir : {&empty, &today, &full, &large}) dir->setAutoRemove(false);
+        std::printf("diaries kept in %s, %s, %s and %s\n", qPrintable(empty.path()),
+                    qPrintable(today.path()), qPrintable(full.path()), qPrintable(large.path()));
     }
     makeDiary(empty);
     const QString fullData = makeDiary(full);
     const int days =
-        quick ? (writeEntry(fullData, kToday, entryText(300, 1)) ? 1 : 0) : fillEveryDay(fullData);
+        quick ? (writeEntry(fullData, kToday, everyDaysText()) ? 1 : 0) : fillEveryDay(fullData);
+    if (!writeEntry(makeDiary(today), kToday, everyDaysText())) return 2;
     const QString largeData = makeDiary(large);
     const qsizetype largeSize = quick ? (100 << 10) : kLargeEntry;
     if (!writeEntry(largeData, kToday, entryText(largeSize, kLargeEntrySeed))) return 2;
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     std::vector<Case> cases = {
         {"bare window", {"bare"}, {}, {}},
         {"Form1, empty data folder", {"form", empty.path()}, {}, {}},
+        {"Form1, today's entry alone", {"form", today.path()}, {}, {}},
         {"Form1, full data folder", {"form", full.path()}, {}, {}},
         {"Form1, large entry", {"memory", large.path()}, {}, {}},
         {"bare window, large entry", {"bare-entry", QString::number(largeSize)}, {}, {}},
@@ -139,6 +144,7 @@ int main(int argc, char** argv) {
     }
     const auto& bare = medians["bare window"];
     const auto& form = medians["Form1, empty data folder"];
+    const auto& todayForm = medians["Form1, today's entry alone"];
     const auto& fullForm = medians["Form1, full data folder"];
     const auto& largeForm = medians["Form1, large entry"];
 
@@ -146,10 +152,15 @@ int main(int argc, char** argv) {
                kStartupTarget);
     printRatio("startup memory vs bare window", form.second / bare.second, Bound::AtMost,
                kStartupTarget);
-    printRatio("scale time, full vs empty folder", fullForm.first / form.first, Bound::AtMost,
+    printRatio("scale time, full vs today alone", fullForm.first / todayForm.first, Bound::AtMost,
                kScaleTarget);
-    printRatio("scale memory, full vs empty folder", fullForm.second / form.second, Bound::AtMost,
-               kScaleTarget);
+    printRatio("scale memory, full vs today alone", fullForm.second / todayForm.second,
+               Bound::AtMost, kScaleTarget);
+    // Not a target: the same start beside the empty folder, which shows no text at all.
+    std::printf(
+        "for comparison: the full data folder starts in %.3f the time of the empty one, "
+        "today's entry alone in %.3f\n",
+        fullForm.first / form.first, todayForm.first / form.first);
     printRatio("memory above bare / entry size",
                (largeForm.second - bare.second) * 1024 / static_cast<double>(largeSize),
                Bound::AtMost, kMemoryTarget);
