@@ -60,6 +60,16 @@ bool certainlyBreaksBefore(QStringView line, qsizetype at) {
 
 bool hasUnbreakableRun(QStringView text, qsizetype length) {
     if (text.size() < length) return false;
+    // Most entries have no line that long: the LFs alone, found by Qt's wide search, show it.
+    // The other line ends only cut lines shorter still.
+    bool longLine = false;
+    for (qsizetype lineStart = 0; !longLine;) {
+        const qsizetype lf = text.indexOf(u'\n', lineStart);
+        longLine = (lf >= 0 ? lf + 1 : text.size()) - lineStart >= length;  // the LF counts
+        if (lf < 0) break;
+        lineStart = lf + 1;
+    }
+    if (!longLine) return false;
     // Each line on its own, with the line end that closes it, as the layout reads it. (The finder
     // over the whole text sees no break after a line that ends in a letter and a digit.)
     for (qsizetype begin = 0; begin < text.size();) {
