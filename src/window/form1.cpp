@@ -469,6 +469,9 @@ void Form1::endRun() {
 }
 
 void Form1::markShownPage() {
+    // The start selects today before its data folder is known, which may turn the page; it
+    // marks the page once, when it loads the day. Every missing day costs ten lookups of names.
+    if (phase_ == Phase::Starting && work_ == Work::None) return;
     // Only the page on screen is marked, from the files' names: a diary of decades holds tens of
     // thousands of days, and listing them all would slow every start. Turning the page marks the
     // next one, so a file copied in meanwhile shows too.
