@@ -261,7 +261,7 @@ private slots:
         EntryTextBox box;
         showAsInTheWindow(box);
         box.setCrlfText(QString("一行。\r\n").repeated(300));
-        // An entry given before the box was first shown counts once more as it goes in.
+        // An entry that waits beside a box never shown is read from there, no change either.
         EntryTextBox neverShown;
         neverShown.setCrlfText(QString(1 << 16, u'x'));
         const quint64 waiting = neverShown.changeCount();
