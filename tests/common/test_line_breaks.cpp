@@ -83,15 +83,29 @@ private slots:
     }
 
     // Long texts of random characters and breaks, against the rules applied one character at a
-    // time: the conversions copy whole runs, and a run's ends are where they could go wrong.
+    // time: the conversions copy whole runs and blocks, and their ends are where they could go
+    // wrong. Breaks come close together, or far apart with runs longer than a block between.
+    void longTextsFollowTheRulesCharacterByCharacter_data() {
+        QTest::addColumn<int>("lettersPerBreak");
+        QTest::newRow("breaks close together") << 1;
+        QTest::newRow("breaks far apart") << 40;
+    }
     void longTextsFollowTheRulesCharacterByCharacter() {
-        const char16_t alphabet[] = {u'a', u'\r', u'\n', 0x2028, 0x2029, u'日', u'b'};
+        QFETCH(int, lettersPerBreak);
+        const QString breaks[] = {QStringLiteral("\r"), QStringLiteral("\n"),
+                                  QStringLiteral("\r\n"), QStringLiteral("\u2028"),
+                                  QStringLiteral("\u2029")};
+        const char16_t letters[] = {u'a', u'日', u'b'};
         std::mt19937 random(7);
         for (int round = 0; round < 200; ++round) {
             QString text;
-            const int length = static_cast<int>(random() % 300);
-            for (int i = 0; i < length; ++i)
-                text += QChar(alphabet[random() % std::size(alphabet)]);
+            const auto length = static_cast<int>(random() % (75 * (lettersPerBreak + 3)));
+            while (text.size() < length) {
+                if (random() % (lettersPerBreak + 1) == 0)
+                    text += breaks[random() % std::size(breaks)];
+                else
+                    text += QChar(letters[random() % std::size(letters)]);
+            }
 
             QString crlf, box;
             for (qsizetype i = 0; i < text.size(); ++i) {
