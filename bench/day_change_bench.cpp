@@ -20,6 +20,7 @@
 #include "bench_platform.h"
 #include "bench_stats.h"
 #include "common/line_breaks.h"
+#include "common/memory_return.h"
 #include "diary_fixture.h"
 #include "ratio_line.h"
 #include "window/form1.h"
@@ -99,6 +100,7 @@ Timings measure(qsizetype entryBytes, int repetitions) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    returnLargeBlocksAtOnce();  // as the program's own start does; the widget's floor shares it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setFont(layout::windowFont());

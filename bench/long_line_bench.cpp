@@ -21,6 +21,7 @@
 
 #include "bench_platform.h"
 #include "bench_stats.h"
+#include "common/memory_return.h"
 #include "diary_fixture.h"
 #include "ratio_line.h"
 #include "window/form1.h"
@@ -115,6 +116,7 @@ Timings measure(const QString& dayText, const QString& pasted, int repetitions) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    returnLargeBlocksAtOnce();  // as the program's own start does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setFont(layout::windowFont());

@@ -22,10 +22,12 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "bench_platform.h"
 #include "common/line_breaks.h"
+#include "common/memory_return.h"
 #include "diary_fixture.h"
 #include "first_paint.h"
 #include "window/form1.h"
@@ -77,6 +79,10 @@ void clickDay(Form1& form, QDate day) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The real window's allocator as the program's own start sets it; the bare windows keep
+    // glibc's, as any Qt program has it.
+    if (argc > 1 && (std::strcmp(argv[1], "form") == 0 || std::strcmp(argv[1], "memory") == 0))
+        returnLargeBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setFont(layout::windowFont());  // as the program's own start does

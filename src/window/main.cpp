@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/memory_return.h"
 #include "common/no_core_dumps.h"
 #include "common/program_version.h"
 #include "window/application_setup.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv) {
     velmora::keepOutOfCoreDumps();
+    velmora::returnLargeBlocksAtOnce();
     // Answered before Qt starts, so that it needs no display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("velmora %s\n", velmora::kProgramVersion);
