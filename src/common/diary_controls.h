@@ -19,7 +19,8 @@ public:
     // Text1: the entry, always in CR LF form, both ways. Reading it first commits any text that
     // an input method is still composing, so what is saved is what the user sees.
     virtual QString Text1_text() = 0;
-    virtual void Text1_setText(const QString& crlfText) = 0;
+    // Taken by value: a long entry given up by its caller is not held twice while the box takes it.
+    virtual void Text1_setText(QString crlfText) = 0;
     // A count that moves on with every change of Text1's text and stays while the text does:
     // an unchanged count says the text is still the one last read or set, without reading it.
     // Like reading the text, it commits a composition first.

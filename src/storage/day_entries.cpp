@@ -228,12 +228,18 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
 
 void DayEntries::showEntry(JoinedRecord record) {
     const int lineCount = record.lineCount;
-    const QString text = entryTextOf(std::move(record));
-    controls_.Text1_setText(text);
+    QString text = entryTextOf(std::move(record));
+    // Read back only where the box gives the text back otherwise than it was given. What it will
+    // be compared with is taken first, so that the box gets the only copy of a long entry.
+    const bool asGiven = comesBackAsGiven(text);
+    const QByteArray givenHash = asGiven ? hashOfText(text) : QByteArray();
+    const bool empty = text.isEmpty();
+    controls_.Text1_setText(std::move(text));
     controls_.Label4_setCaption(QString::number(lineCount));
-    // Read back only where the box gives the text back otherwise than it was given.
-    const QString shown = comesBackAsGiven(text) ? text : controls_.Text1_text();
-    rememberBox(shown, controls_.Text1_changes());
+    if (asGiven)
+        rememberBox(givenHash, empty, controls_.Text1_changes());
+    else
+        rememberBox(controls_.Text1_text(), controls_.Text1_changes());
 }
 
 // ---- The day's file as another program leaves it ----

@@ -68,18 +68,18 @@ quint64 EntryTextBox::changeCount() {
     return changes_;
 }
 
-void EntryTextBox::setCrlfText(const QString& crlfText) {
+void EntryTextBox::setCrlfText(QString crlfText) {
     ++changes_;
     if (!shownOnce_ && crlfText.size() >= kLongestPromptlyShownText) {
         // A box that was never shown lays out every line of its text once it is: as it gets its
         // size, Qt makes a layout object for each line, which a long entry pays for with several
         // times its own size in memory for the whole run, and with its time at every start. Once
         // shown, only the lines on screen are laid out.
-        waitingText_ = crlfText;
+        waitingText_ = std::move(crlfText);
         textWaiting_ = true;
         return;
     }
-    putCrlfText(crlfText);
+    putCrlfText(std::move(crlfText));
 }
 
 void EntryTextBox::showEvent(QShowEvent* event) {
@@ -90,7 +90,7 @@ void EntryTextBox::showEvent(QShowEvent* event) {
     putCrlfText(std::exchange(waitingText_, QString()));
 }
 
-void EntryTextBox::putCrlfText(const QString& crlfText) {
+void EntryTextBox::putCrlfText(QString crlfText) {
     if (!composing_.isEmpty()) {
         composing_.clear();
         inputMethod().reset();
@@ -101,7 +101,10 @@ void EntryTextBox::putCrlfText(const QString& crlfText) {
     // The wrap mode changes while the box holds the text that is fast to lay out either way.
     const bool wrapAnywhere = hasUnbreakableRun(crlfText);
     if (wrapAnywhere) setWordWrapMode(QTextOption::WrapAnywhere);
-    setPlainText(fromCrLf(crlfText));
+    // The box keeps a copy of its own: the entry as stored goes first, so that a long one is
+    // held twice, not three times, while the box takes it.
+    const QString boxText = fromCrLf(std::exchange(crlfText, QString()));
+    setPlainText(boxText);
     if (!wrapAnywhere) setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 

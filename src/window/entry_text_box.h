@@ -31,7 +31,7 @@ public:
     // Shows an entry given with CR LF line breaks. It came from an entry file, so it is not
     // filtered again, and it starts a new undo history. A long entry given before the box is first
     // shown waits beside it and goes in as it is shown; crlfText() gives it meanwhile.
-    void setCrlfText(const QString& crlfText);
+    void setCrlfText(QString crlfText);
     // A count that moves on with every change of the text, shown or edited, and stays while the
     // text does: the same count means the same text, which then need not be read to be compared.
     // Like crlfText(), it commits a composition first.
@@ -60,7 +60,7 @@ private:
     void expectEcho(const QString& committed);
     // The input method's second copy of text it committed when asked to: taken out of the way.
     bool isEcho(const QInputMethodEvent& event);
-    void putCrlfText(const QString& crlfText);
+    void putCrlfText(QString crlfText);
     void wrapAnywhereFor(QStringView text);
     void followUnbreakableRuns(int position, int charsRemoved, int charsAdded);
 

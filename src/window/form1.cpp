@@ -670,7 +670,7 @@ QDate Form1::MonthView1_Value() const { return MonthView1->selectedDate(); }
 
 QString Form1::Text1_text() { return Text1->crlfText(); }
 
-void Form1::Text1_setText(const QString& crlfText) { Text1->setCrlfText(crlfText); }
+void Form1::Text1_setText(QString crlfText) { Text1->setCrlfText(std::move(crlfText)); }
 
 quint64 Form1::Text1_changes() { return Text1->changeCount(); }
 

@@ -102,7 +102,7 @@ public:
     // DiaryControls
     QDate MonthView1_Value() const override;
     QString Text1_text() override;
-    void Text1_setText(const QString& crlfText) override;
+    void Text1_setText(QString crlfText) override;
     quint64 Text1_changes() override;
     void Text1_setFontSize(int points) override;
     QString Text2_text() const override;

@@ -28,7 +28,7 @@ public:
 
     QDate MonthView1_Value() const override { return monthView1Value; }
     QString Text1_text() override { return text1; }
-    void Text1_setText(const QString& t) override { text1 = t; }
+    void Text1_setText(QString t) override { text1 = std::move(t); }
     // Tests set text1 directly: any text other than the one last counted is a change.
     quint64 Text1_changes() override {
         if (text1 != countedText1_ || !counted_) {
