@@ -156,10 +156,40 @@ bool MonthView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
-    QCalendarWidget::paintCell(painter, rect, date);
-    const bool focusMark = date == selectedDate() && cells_ && cells_->hasFocus();
-    if (date != today_ && !focusMark) return;
+    // Drawn here in the colours and the font that Qt's calendar gives the day, rather than by its
+    // item delegate, which asks the model for each of the cell's roles (each answer merging the
+    // formats again) and lays the number out as a text of its own. A change of day repaints two
+    // cells while its entry loads, a new page all 42: the page took 0.9 ms that way, 0.4 ms so.
+    const QWidget& view = cells_ ? *static_cast<const QWidget*>(cells_) : *this;
+    const QPalette& colours = view.palette();
+    const QPalette::ColorGroup group = !view.isEnabled()       ? QPalette::Disabled
+                                       : view.isActiveWindow() ? QPalette::Active
+                                                               : QPalette::Inactive;
+    QTextCharFormat format;
+    format.setFont(view.font());
+    format.setBackground(colours.brush(group, QPalette::Base));
+    format.setForeground(colours.brush(group, QPalette::Text));
+    format.merge(weekdayTextFormat(static_cast<Qt::DayOfWeek>(date.dayOfWeek())));
+    format.merge(dateTextFormat(date));
+    if (date < minimumDate() || date > maximumDate())
+        format.setBackground(colours.brush(group, QPalette::Window));
+    if (date.month() != monthShown())
+        format.setForeground(colours.brush(QPalette::Disabled, QPalette::Text));
+    const bool selected = date == selectedDate();
+
     painter->save();
+    painter->fillRect(rect,
+                      selected ? colours.brush(group, QPalette::Highlight) : format.background());
+    painter->setPen(selected ? colours.color(group, QPalette::HighlightedText)
+                             : format.foreground().color());
+    painter->setFont(format.font());
+    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+
+    const bool focusMark = selected && cells_ && cells_->hasFocus();
+    if (date != today_ && !focusMark) {
+        painter->restore();
+        return;
+    }
     painter->setBrush(Qt::NoBrush);
     if (focusMark) {
         // The selected day's colours alone hardly change with the focus: a ring two pixels wide
