@@ -176,7 +176,7 @@ DayEntries::LoadOutcome DayEntries::DATA_LOAD() {
     loaded_.stamp = files_.stamp(state_.DATA_FILE);
     told_.reset();
     rememberBox(QString());
-    if (!files_.exists(state_.DATA_FILE)) return LoadOutcome::NoFile;
+    if (!loaded_.stamp.present) return LoadOutcome::NoFile;  // as the stamp just found
     // No password is asked for a file that cannot be read: a FIFO, a device, a folder. The file
     // is opened once, for the checks and the read.
     const auto opened = files_.open(state_.DATA_FILE);
