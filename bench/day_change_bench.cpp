@@ -4,8 +4,10 @@
 // Two days of the same month each hold an entry of the same size. A mouse click on the other day
 // runs the whole day change (save the day on screen, load the clicked one); beside it, a plain
 // QPlainTextEdit of the same size is given the same text and asked for it back. Both are measured
-// in turn, in the same process, several times; the target is the ratio of their medians. Sizes
-// far apart show that the day change grows with the entry as the widget does, and no faster.
+// in turn, in the same process, several times; the target is the median of the ratios of each day
+// change to the floor measured right after it, since this machine's speed drifts over seconds.
+// Short entries take more turns, their times being the noisier. Sizes far apart show that the day
+// change grows with the entry as the widget does, and no faster.
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +49,7 @@ void settle() {
 struct Timings {
     double dayChange = 0;  // median seconds
     double floor = 0;
+    double ratio = 0;  // median of each turn's day change over its floor
 };
 
 Timings measure(qsizetype entryBytes, int repetitions) {
@@ -79,7 +82,7 @@ Timings measure(qsizetype entryBytes, int repetitions) {
     const QString boxTexts[2] = {fromCrLf(texts[0]), fromCrLf(texts[1])};
     floorBox.setPlainText(boxTexts[0]);
 
-    std::vector<double> dayChanges, floors;
+    std::vector<double> dayChanges, floors, ratios;
     for (int r = 0; r < repetitions; ++r) {
         const int to = (r + 1) % 2;  // today is on screen first
         dayChanges.push_back(
@@ -92,9 +95,10 @@ Timings measure(qsizetype entryBytes, int repetitions) {
             const QString back = floorBox.toPlainText();
             if (back.size() != boxTexts[to].size()) std::exit(2);
         }));
+        ratios.push_back(dayChanges.back() / floors.back());
         settle();
     }
-    return {median(dayChanges), median(floors)};
+    return {median(dayChanges), median(floors), median(ratios)};
 }
 
 }  // namespace
@@ -114,19 +118,23 @@ int main(int argc, char** argv) {
     // "--kilobytes=N": that one size alone, twice (under a profiler, say).
     if (const int kilobytes = countArgument(args, QStringLiteral("kilobytes"), -1); kilobytes > 0)
         sizes = {qsizetype(kilobytes) << 10, qsizetype(kilobytes) << 10};
-    const int repetitions = countArgument(args, QStringLiteral("repetitions"), quick ? 3 : 9);
+    const int asked = countArgument(args, QStringLiteral("repetitions"), -1);
+    const auto repetitionsFor = [&](qsizetype size) {
+        if (asked > 0) return asked;
+        if (quick) return 3;
+        return static_cast<int>(std::clamp<qsizetype>((8 << 20) / size, 9, 81));
+    };
 
     std::vector<Timings> timings;
     for (qsizetype size : sizes) {
-        const Timings t = measure(size, repetitions);
+        const Timings t = measure(size, repetitionsFor(size));
         std::printf("day change, %8lld bytes: %9.2f ms; QPlainTextEdit set and get: %9.2f ms\n",
                     static_cast<long long>(size), t.dayChange * 1e3, t.floor * 1e3);
         timings.push_back(t);
     }
     for (size_t i = 0; i < sizes.size(); ++i) {
         const QByteArray name = "daychange/" + QByteArray::number(sizes[i] >> 10) + "K vs widget";
-        printRatio(name.constData(), timings[i].dayChange / timings[i].floor, Bound::AtMost,
-                   kTarget);
+        printRatio(name.constData(), timings[i].ratio, Bound::AtMost, kTarget);
     }
     if (sizes.front() == sizes.back()) return 0;  // one size: no growth to tell
     // How time grows with size: t ~ size^k, from the smallest and the largest.
