@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace velmora {
 
@@ -45,9 +46,10 @@ struct PairTable {
 std::optional<QByteArray> decipherCleanPairs(QByteArrayView content, int shift,
                                              const ByteTable& DEC_TABLE) {
     if (content.size() % 2 != 0) return std::nullopt;
-    thread_local PairTable table;
-    table.prepare(shift, DEC_TABLE);
-    const auto& plainOfPair = table.plainOfPair;
+    // On the heap, as the code-page table is: threads that never decipher need not clear it.
+    thread_local const auto table = std::make_unique<PairTable>();
+    table->prepare(shift, DEC_TABLE);
+    const auto& plainOfPair = table->plainOfPair;
 
     const qsizetype n = content.size() / 2;
     QByteArray out(n, Qt::Uninitialized);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/kept_bytes.h"
 
+#include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "common/cp932.h"
@@ -51,35 +52,47 @@ char16_t readBackExactly(QByteArrayView bytes) {
     return back && *back == bytes ? read[0].unicode() : kNotExact;
 }
 
-// How each code beginning with a byte from 0x80 on reads back exactly. Made from the converter
-// itself, one lead byte at a time as entries need them, so that it agrees with every save.
+// How each code reads back exactly, in one table that a long entry is read through code by
+// code: a byte that stands alone at its own value, a pair at lead << 8 | trail (from 0x8100 on,
+// so the two never meet). Made from the converter itself, one lead byte at a time as entries
+// need them, so that it agrees with every save.
 class ExactReadings {
 public:
-    char16_t single(unsigned char b) const { return single_[b - 0x80]; }
+    // What the table holds where a code reads as no single character exactly. U+FFFD is the
+    // converter's own mark for bytes it cannot read, so no code reads back exactly as it.
+    static constexpr char16_t kNoReading = 0xFFFD;
+    // The row of a lead byte not built yet. A trail byte is never below 0x40, so a row's first
+    // slot tells whether the row is built.
+    static constexpr char16_t kRowNotBuilt = 0xFFFE;
+    static_assert(kOtherSpelling == 0xFFFF);
+    // Any of the three: a slot that is no plain reading.
+    static constexpr char16_t kFirstMark = kNoReading;
+
+    ExactReadings() {
+        readings_.fill(kRowNotBuilt);
+        for (int b = 0; b < 0x100; ++b) {
+            const char one = static_cast<char>(b);
+            const char16_t exact =
+                b < 0x80 ? char16_t(b)
+                         : (isSingle(b) ? readBackExactly(QByteArrayView(&one, 1)) : kNotExact);
+            readings_[b] = exact != kNotExact || b == 0 ? exact : kNoReading;
+            if (b >= 0x80 && exact != kNotExact) codeOf_[exact] = std::uint16_t(b);
+        }
+    }
+
+    char16_t single(unsigned char b) const { return plain(readings_[b]); }
 
     // The character of the pair, kNotExact when the pair is no CP932 code, or kOtherSpelling.
     char16_t pair(unsigned char lead, unsigned char trail) {
-        const int row = lead - 0x80;
-        if (!built_[row]) {
-            for (int t = 0x40; t < 0x100; ++t) {
-                const char two[2] = {static_cast<char>(lead), static_cast<char>(t)};
-                const QString read = cp932::decode(QByteArrayView(two, 2));
-                if (read.size() != 1 || read[0] == QChar(0xFFFD)) continue;
-                const char16_t exact = readBackExactly(QByteArrayView(two, 2));
-                pairs_[row][t] = exact != kNotExact ? exact : kOtherSpelling;
-                if (exact != kNotExact) codeOf_[exact] = static_cast<std::uint16_t>(lead << 8 | t);
-            }
-            built_[row] = true;
-        }
-        return pairs_[row][trail];
+        buildRow(lead);
+        return plain(readings_[lead << 8 | trail]);
     }
 
-    ExactReadings() {
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char one = static_cast<char>(b);
-            single_[b - 0x80] = isSingle(b) ? readBackExactly(QByteArrayView(&one, 1)) : kNotExact;
-            if (single_[b - 0x80] != kNotExact) codeOf_[single_[b - 0x80]] = std::uint16_t(b);
-        }
+    // The whole table, to read through: each slot a reading or one of the marks from
+    // kFirstMark. A row left to build is built by buildRow, as `pair` builds it.
+    const char16_t* table() const { return readings_.data(); }
+    void buildRow(unsigned char lead) {
+        if (readings_[lead << 8] == kRowNotBuilt) fillRow(lead);
     }
 
     // The code that the converter writes for a character, as far as the rows built so far know
@@ -87,17 +100,33 @@ public:
     std::uint16_t codeOf(char16_t c) const { return codeOf_[c]; }
 
 private:
-    std::array<char16_t, 128> single_{};
-    std::array<std::array<char16_t, 256>, 128> pairs_{};
-    std::bitset<128> built_;
+    static char16_t plain(char16_t slot) { return slot == kNoReading ? kNotExact : slot; }
+
+    // Out of line: called once per lead byte and run, it keeps the reading loops small.
+    [[gnu::noinline]] void fillRow(unsigned char lead) {
+        char16_t* row = readings_.data() + (lead << 8);
+        std::fill(row, row + 0x100, kNoReading);
+        for (int t = 0x40; t < 0x100; ++t) {
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(t)};
+            const QString read = cp932::decode(QByteArrayView(two, 2));
+            if (read.size() != 1 || read[0] == QChar(0xFFFD)) continue;
+            const char16_t exact = readBackExactly(QByteArrayView(two, 2));
+            row[t] = exact != kNotExact ? exact : kOtherSpelling;
+            if (exact != kNotExact) codeOf_[exact] = static_cast<std::uint16_t>(lead << 8 | t);
+        }
+    }
+
+    std::array<char16_t, 0x10000> readings_;
     // A code that reads back exactly is the one the converter writes for its character: the
     // reverse of the readings, for the characters of the rows built so far.
     std::array<std::uint16_t, 0x10000> codeOf_{};
 };
 
 ExactReadings& exactReadings() {
-    thread_local ExactReadings readings;
-    return readings;
+    // On the heap: every thread that starts would clear a thread-local table of this size, and
+    // Qt starts threads to paint.
+    thread_local const auto readings = std::make_unique<ExactReadings>();
+    return *readings;
 }
 
 // Whether every code under a lead byte that has codes spelled otherwise is the one this program
@@ -159,28 +188,32 @@ QString readKeepingBytes(QByteArrayView bytes) {
 // exactly; the entry then goes the usual way.
 std::optional<QString> readExactly(QByteArrayView bytes) {
     ExactReadings& exact = exactReadings();
+    const char16_t* table = exact.table();
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     QString out(n, Qt::Uninitialized);  // never more characters than bytes
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            *o++ = b;
-            ++i;
+    qsizetype i = 0;
+    // Without a branch on the kind of byte, which Japanese text mixed with ASCII would mispredict
+    // at every other character: each step looks up either the byte or the pair it begins. The
+    // byte after the last one is never read; the last byte is looked at on its own below.
+    while (i + 1 < n) {
+        const unsigned b = in[i];
+        const unsigned alone = unsigned(b < 0x80) | unsigned(b - 0xA1 < 0x3F);
+        // The byte and the next as a pair's index; shifted down to the byte's own when alone.
+        const char16_t c = table[(b << 8 | in[i + 1]) >> (alone * 8)];
+        if (c >= ExactReadings::kFirstMark) [[unlikely]] {
+            if (c != ExactReadings::kRowNotBuilt) return std::nullopt;
+            exact.buildRow(static_cast<unsigned char>(b));
             continue;
         }
-        char16_t c = exact.single(b);
-        if (c != kNotExact) {
-            *o++ = c;
-            ++i;
-            continue;
-        }
-        if (isSingle(b) || i + 1 == n) return std::nullopt;
-        c = exact.pair(b, in[i + 1]);
-        if (c == kNotExact || c == kOtherSpelling) return std::nullopt;
         *o++ = c;
-        i += 2;
+        i += 2 - alone;
+    }
+    if (i < n) {
+        const unsigned char b = in[i];
+        if (table[b] >= ExactReadings::kFirstMark) return std::nullopt;  // a pair cut short too
+        *o++ = table[b];
     }
     out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
     return out;

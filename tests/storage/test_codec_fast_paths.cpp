@@ -207,15 +207,21 @@ private slots:
     // holding only such codes, it reads as the converter reads it.
     void longEntryReadsAsItsPieces_data() {
         QTest::addColumn<QByteArray>("odd");  // between two long runs of Japanese text
-        QTest::newRow("nothing") << QByteArray();
-        QTest::newRow("half-width katakana") << QByteArray("\xB1\xB2\xDF");
-        QTest::newRow("a code written otherwise") << QByteArray("\x87\x90");
-        QTest::newRow("a byte that begins no code") << QByteArray("\xFD");
-        QTest::newRow("a lead byte before a line break") << QByteArray("\x82\r\n");
-        QTest::newRow("no code at all") << QByteArray("\x81\x7F");
+        QTest::addColumn<bool>("last");       // or after the only one, ending the entry
+        QTest::newRow("nothing") << QByteArray() << false;
+        QTest::newRow("half-width katakana") << QByteArray("\xB1\xB2\xDF") << false;
+        QTest::newRow("a code written otherwise") << QByteArray("\x87\x90") << false;
+        QTest::newRow("a byte that begins no code") << QByteArray("\xFD") << false;
+        QTest::newRow("a lead byte before a line break") << QByteArray("\x82\r\n") << false;
+        QTest::newRow("no code at all") << QByteArray("\x81\x7F") << false;
+        QTest::newRow("NUL") << QByteArray("\0", 1) << false;
+        QTest::newRow("a code cut in half at the end") << QByteArray("\x82") << true;
+        QTest::newRow("a lone byte at the end") << QByteArray("\xB1") << true;
+        QTest::newRow("a code written otherwise at the end") << QByteArray("\xED\x40") << true;
     }
     void longEntryReadsAsItsPieces() {
         QFETCH(QByteArray, odd);
+        QFETCH(bool, last);
         // Ideographs, kana and ASCII in turn: those that CP932 writes and reads back as themselves.
         QString shown;
         auto add = [&](char16_t c) {
@@ -244,9 +250,9 @@ private slots:
             QCOMPARE(mine.ok(), converter.ok());
             QCOMPARE(mine ? *mine : mine.error(), converter ? *converter : converter.error());
         }
-        const QByteArray whole = *run + odd + *run;
-        QCOMPARE(entryBytesToText(whole),
-                 entryBytesToText(*run) + entryBytesToText(odd) + entryBytesToText(*run));
+        const QByteArray whole = last ? *run + odd : *run + odd + *run;
+        QCOMPARE(entryBytesToText(whole), entryBytesToText(*run) + entryBytesToText(odd) +
+                                              (last ? QString() : entryBytesToText(*run)));
         const auto back = textToEntryBytes(entryBytesToText(whole));
         QVERIFY(back);
         QCOMPARE(*back, whole);
