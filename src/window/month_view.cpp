@@ -158,8 +158,9 @@ bool MonthView::eventFilter(QObject* watched, QEvent* event) {
 void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
     // Drawn here in the colours and the font that Qt's calendar gives the day, rather than by its
     // item delegate, which asks the model for each of the cell's roles (each answer merging the
-    // formats again) and lays the number out as a text of its own. A change of day repaints two
-    // cells while its entry loads, a new page all 42: the page took 0.9 ms that way, 0.4 ms so.
+    // formats again) and lays the number out anew each time. A change of day repaints two
+    // cells while its entry loads, a new page all 42: the page took 0.9 ms that way, 0.4 ms so,
+    // and the numbers' layouts are kept besides.
     const QWidget& view = cells_ ? *static_cast<const QWidget*>(cells_) : *this;
     const QPalette& colours = view.palette();
     const QPalette::ColorGroup group = !view.isEnabled()       ? QPalette::Disabled
@@ -182,8 +183,7 @@ void MonthView::paintCell(QPainter* painter, const QRect& rect, QDate date) cons
                       selected ? colours.brush(group, QPalette::Highlight) : format.background());
     painter->setPen(selected ? colours.color(group, QPalette::HighlightedText)
                              : format.foreground().color());
-    painter->setFont(format.font());
-    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    dayNumbers_.draw(*painter, rect, date.day(), format.font());
 
     const bool focusMark = selected && cells_ && cells_->hasFocus();
     if (date != today_ && !focusMark) {

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "storage/day_keys.h"
+#include "window/day_numbers.h"
 
 class QTableView;
 
@@ -63,6 +64,7 @@ private:
     QDate today_;
     QTableView* cells_ = nullptr;
     QSet<QDate> daysWithEntries_;
+    mutable DayNumbers dayNumbers_;
 };
 
 }  // namespace velmora
