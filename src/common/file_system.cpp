@@ -144,10 +144,16 @@ OpenedRegularFile::OpenedRegularFile(const QString& path, qint64 sizeLimit) {
     } else {
         checked_.status = ReadStatus::Read;
         size_ = static_cast<qint64>(st.st_size);
+        mode_ = st.st_mode;
         return;
     }
     ::close(fd_);
     fd_ = -1;
+}
+
+void OpenedRegularFile::makeOwnerOnly() {
+    if (fd_ < 0 || (mode_ & (S_IRWXG | S_IRWXO)) == 0) return;
+    if (::fchmod(fd_, mode_ & S_IRWXU) == 0) mode_ &= S_IFMT | S_IRWXU;
 }
 
 OpenedRegularFile::~OpenedRegularFile() {

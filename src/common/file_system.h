@@ -74,11 +74,14 @@ public:
     // The file up to the size it had when opened, or its first `readAtMost` bytes; what the checks
     // found when they refused it. Once only.
     FileRead read(qint64 readAtMost = -1);
+    // As makeOwnerOnly does for a path, for the file this one opened: no look at its name again.
+    void makeOwnerOnly();
 
 private:
     FileRead checked_;
     int fd_ = -1;
     qint64 size_ = 0;
+    unsigned mode_ = 0;  // as the open file's own look found it
 };
 
 // Whether files can be written into a folder; if not, why (a read-only file system, no

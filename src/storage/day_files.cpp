@@ -80,6 +80,16 @@ QString DayFiles::matchName(const QString& directory, const QString& name) const
 }
 
 QString DayFiles::resolve(const QString& entryPath) const {
+    // The whole path in lower case, as this program creates it, is what the walk below finds
+    // first at every step wherever it is there: one lookup instead of one for each part, for
+    // each of the four looks that a change of day takes at a day's file.
+    QString lower = workingDirectory_;
+    for (const QString& part : entryPath.split(u'\\', Qt::SkipEmptyParts)) {
+        lower += u'/';
+        lower += part.toLower();
+    }
+    if (existsNoFollow(lower)) return lower;
+
     QString path = workingDirectory_;
     for (const QString& part : entryPath.split(u'\\', Qt::SkipEmptyParts)) {
         path += u'/';
@@ -110,7 +120,7 @@ std::unique_ptr<OpenedRegularFile> DayFiles::open(const QString& entryPath) cons
     const QString path = resolve(entryPath);
     auto file = std::make_unique<OpenedRegularFile>(path);
     // Made private as read() makes it: the day is opened to be read.
-    if (file->checked().status == ReadStatus::Read) makeOwnerOnly(path);
+    file->makeOwnerOnly();
     return file;
 }
 

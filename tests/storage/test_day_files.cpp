@@ -130,20 +130,24 @@ private slots:
     }
 
     // A day file copied in readable by everyone, opened and left unchanged, is never rewritten;
-    // reading it or saving it unchanged makes it private all the same.
+    // reading it (whole, or opened to be read as a load does) or saving it unchanged makes it
+    // private all the same.
     void filesReadOrLeftUnchangedBecomePrivate_data() {
-        QTest::addColumn<bool>("byWrite");
+        QTest::addColumn<QString>("by");
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("privateMode");
-        QTest::newRow("read, 0644") << false << 0644 << 0600;
-        QTest::newRow("read, 0666") << false << 0666 << 0600;
-        QTest::newRow("read, 0440") << false << 0440 << 0400;
-        QTest::newRow("read, 0600 stays") << false << 0600 << 0600;
-        QTest::newRow("saved unchanged, 0644") << true << 0644 << 0600;
-        QTest::newRow("saved unchanged, 0604") << true << 0604 << 0600;
+        QTest::newRow("read, 0644") << "read" << 0644 << 0600;
+        QTest::newRow("read, 0666") << "read" << 0666 << 0600;
+        QTest::newRow("read, 0440") << "read" << 0440 << 0400;
+        QTest::newRow("read, 0600 stays") << "read" << 0600 << 0600;
+        QTest::newRow("opened, 0644") << "open" << 0644 << 0600;
+        QTest::newRow("opened, 0440") << "open" << 0440 << 0400;
+        QTest::newRow("opened, 0600 stays") << "open" << 0600 << 0600;
+        QTest::newRow("saved unchanged, 0644") << "write" << 0644 << 0600;
+        QTest::newRow("saved unchanged, 0604") << "write" << 0604 << 0600;
     }
     void filesReadOrLeftUnchangedBecomePrivate() {
-        QFETCH(bool, byWrite);
+        QFETCH(QString, by);
         QFETCH(int, mode);
         QFETCH(int, privateMode);
         QTemporaryDir dir;
@@ -152,8 +156,11 @@ private slots:
         writeFile(path, "ABCD");
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         DayFiles files(dir.path());
-        if (byWrite) {
+        if (by == "write") {
             QVERIFY(files.write("DATA\\000513.dia", "ABCD"));
+        } else if (by == "open") {
+            const auto opened = files.open("DATA\\000513.dia");
+            QCOMPARE(opened->read().content, QByteArray("ABCD"));
         } else {
             QCOMPARE(files.read("DATA\\000513.dia").content, QByteArray("ABCD"));
         }
