@@ -239,6 +239,72 @@ private slots:
         QCOMPARE(d.platform.count("message"), 0);
     }
 
+    // A long file, whose code page is read through the table of exact readings, loads as a
+    // short one does: shown, refused for a wrong password, or named as damaged. A password
+    // typed into its box during the load's event pump is the one the file is read with.
+    void longFileLoadsAsAShortOneDoes_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("file");        // an entry, or bytes that are none
+        QTest::addColumn<QString>("duringPump");  // the password typed into its box then
+        QTest::addColumn<int>("outcome");
+        using O = DayEntries::LoadOutcome;
+        for (int bytes : {4 << 10, 200 << 10}) {
+            const QByteArray size = bytes > 4096 ? "long" : "short";
+            QTest::newRow(size + ", shown") << bytes << "entry"
+                                            << "" << int(O::Shown);
+            QTest::newRow(size + ", wrong password") << bytes << "entry"
+                                                     << "5" << int(O::Ended);
+            QTest::newRow(size + ", password typed in the pump") << bytes << "entry"
+                                                                 << "7" << int(O::Shown);
+            QTest::newRow(size + ", damaged") << bytes << "damaged"
+                                              << "" << int(O::Damaged);
+        }
+    }
+    void longFileLoadsAsAShortOneDoes() {
+        QFETCH(int, bytes);
+        QFETCH(QString, file);
+        QFETCH(QString, duringPump);
+        QFETCH(int, outcome);
+        Diary d;
+        QString text;
+        for (int line = 0; text.size() < bytes / 2; ++line)
+            text += QStringLiteral("%1 日目の日記、ascii too\r\n").arg(line);
+        if (file == "entry") {
+            d.writeEntry(text, 7);
+        } else {
+            QFile damaged(d.path());
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            QByteArray bytesOf(bytes, 'x');
+            for (int i = 0; i < bytes; i += 97) bytesOf[i] = char(i & 0xFF);
+            QCOMPARE(damaged.write(bytesOf), qint64(bytes));
+        }
+        d.typePassword(duringPump == "7" ? "6" : "7");
+        int pumps = 0;
+        d.platform.onPump = [&] {
+            ++pumps;
+            if (!duringPump.isEmpty()) d.typePassword(duringPump);
+        };
+        d.controls.text1 = "on screen";
+        QCOMPARE(int(d.entries.DATA_LOAD()), outcome);
+        QCOMPARE(pumps, 1);
+        QCOMPARE(d.controls.label5, QString());
+        switch (DayEntries::LoadOutcome(outcome)) {
+            case DayEntries::LoadOutcome::Shown:
+                QCOMPARE(d.controls.text1, text);
+                QCOMPARE(d.platform.count("message"), 0);
+                break;
+            case DayEntries::LoadOutcome::Ended:
+                QCOMPARE(d.platform.shown.last().text, texts::kWrongPassword);
+                QCOMPARE(d.platform.ends, 1);
+                QCOMPARE(d.controls.text1, QString("on screen"));
+                break;
+            default:
+                QCOMPARE(d.platform.shown.last().title, texts::kLoadErrorTitle);
+                QCOMPARE(d.platform.ends, 0);
+                break;
+        }
+    }
+
     void unreadableFileIsReportedAndNeverOverwritten() {
         Diary d;
         QVERIFY(QDir(d.dir.path()).mkpath("data/000513.dia/inside"));
