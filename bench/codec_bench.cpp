@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "common/memory_return.h"
 #include "hex_floor.h"
 #include "ratio_line.h"
 #include "storage/entry_codec.h"
@@ -103,10 +102,6 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the program's own start does. Left to glibc, the bound for blocks of their own rises
-    // with the largest block freed, and a 10 MB record's buffers then come from the heap or not
-    // depending on which side ran before: a figure far off in one run in three or so.
-    velmora::returnLargeBlocksAtOnce();
     // Defaults that make the ratios steady; any flag given on the command line still wins.
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=9";
