@@ -9,7 +9,8 @@
 //   which holds one day at a time (with GNU time, where it is installed);
 // - repassword --apply of ten years of days beside writing the same files with the program's own
 //   atomic write in a loop.
-// The cases take turns, so that a noisy neighbour slows them alike; each figure is a median.
+// The cases take turns, so that a noisy neighbour slows them alike; each figure is a median, the
+// repassword figure the median of each round's ratio to the loop run beside it.
 //
 //   bench_tool [--quick] [--keep] [--rounds N] [--tool PATH]
 
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(loopFolder);
 
     std::vector<double> grepTimes, searchTimes, exportTimes, repasswordTimes, loopTimes;
+    // Each round's repassword over the loop run right before or after it: the disk's speed, which
+    // other machines share, drifts between rounds by up to twice.
+    std::vector<double> repasswordRatios;
     std::vector<double> catTimes, checkTimes, lsTimes, statsTimes;
     const QStringList catAll{QStringLiteral("-c"),
                              QStringLiteral("cd \"$0\"/data && exec cat -- *.dia > /dev/null"),
@@ -209,6 +213,7 @@ int main(int argc, char** argv) {
         exportTimes.push_back(exported);
         repasswordTimes.push_back(repassword);
         loopTimes.push_back(loop);
+        repasswordRatios.push_back(repassword / loop);
         catTimes.push_back(cat);
         checkTimes.push_back(check);
         lsTimes.push_back(ls);
@@ -232,7 +237,7 @@ int main(int argc, char** argv) {
     bool met = printRatio("search vs grep -rF", search / grep, Bound::AtMost, kSearchTarget);
     met =
         printRatio("export txt vs search", exported / search, Bound::AtMost, kExportTarget) && met;
-    met = printRatio("repassword vs atomic write loop", repassword / loop, Bound::AtMost,
+    met = printRatio("repassword vs atomic write loop", median(repasswordRatios), Bound::AtMost,
                      kRepasswordTarget) &&
           met;
     const double cat = median(catTimes), check = median(checkTimes), ls = median(lsTimes),
