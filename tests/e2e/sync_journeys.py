@@ -6,6 +6,7 @@ import datetime
 import os
 import shutil
 import subprocess
+import time
 
 from diary_program import MAIN_WINDOW, DiaryWindow
 from input_methods import Skipped
@@ -42,27 +43,32 @@ def main_window_of(j, run):
     return window
 
 
+# The window sends itself back to the centre of the screen for a moment after it is shown,
+# and again once the window manager tells it its frame, which may come after a move: a window
+# moved aside is taken to stay there once it has stayed for longer than that moment.
+STAYS_ASIDE_S = 2.5
+
+
 def side_by_side(j, window, left):
     """Moves a window to the left or the right half of the screen: the two windows open at the
     same place, and a click meant for one would otherwise land on the other."""
     screen_width, _ = window.desktop.screen_size()
     x = 20 if left else screen_width // 2 + 20
-
-    def aside():
-        return window.desktop.geometry(window.id)[1] < 100
-
-    def moved():
-        if not aside():
+    deadline = time.monotonic() + 30
+    aside_since = None
+    while time.monotonic() < deadline:
+        if window.desktop.geometry(window.id)[1] >= 100:
+            aside_since = None
             subprocess.run(["xdotool", "windowmove", str(window.id), str(x), "40"],
                            env=j.session.env, check=True, capture_output=True, timeout=20)
-        return aside()
-    # The window centres itself once the window manager tells it its frame, which may come
-    # after the move: it is moved again until it stays.
-    for _ in range(3):
-        wait_until(moved, 10, interval=0.3, what="the window to move aside")
-        window.settle()
-        if aside():
-            return
+        elif aside_since is None:
+            aside_since = time.monotonic()
+        elif time.monotonic() - aside_since >= STAYS_ASIDE_S:
+            window.settle()
+            if window.desktop.geometry(window.id)[1] < 100:
+                return
+            aside_since = None
+        time.sleep(0.2)
     raise AssertionError("the window does not stay aside")
 
 
