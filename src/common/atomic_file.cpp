@@ -74,11 +74,11 @@ Result<QByteArray> fileToReplace(const QByteArray& path) {
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
 void AtomicFileWriter::discard() {
-    if (fd_ < 0) return;
     AtomicWriteCalls& calls = atomicWriteCalls();
-    calls.close(fd_);
-    calls.unlink(tempName_.constData());
+    if (fd_ >= 0) calls.close(fd_);
+    if (fd_ >= 0 || flushed_) calls.unlink(tempName_.constData());
     fd_ = -1;
+    flushed_ = false;
 }
 
 Result<void> AtomicFileWriter::open(const QString& path, unsigned mode) {
@@ -114,8 +114,16 @@ Result<void> AtomicFileWriter::append(QByteArrayView piece) {
     return Failure{systemReason(error_ ? error_ : EBADF)};
 }
 
-Result<void, WriteFailure> AtomicFileWriter::commit(const MayReplace& mayReplace) {
-    if (fd_ < 0) return Failure{WriteFailure{false, systemReason(EBADF)}};
+void AtomicFileWriter::startWriting() {
+#ifdef __linux__
+    // Only a hint: whatever goes wrong on the way shows at the flush.
+    if (fd_ >= 0 && error_ == 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+Result<void> AtomicFileWriter::flush() {
+    if (flushed_) return {};
+    if (fd_ < 0) return Failure{systemReason(EBADF)};
     AtomicWriteCalls& calls = atomicWriteCalls();
     int err = error_;
     bool ok = err == 0 && (calls.fsync(fd_) == 0 || (err = errno, false));
@@ -124,16 +132,35 @@ Result<void, WriteFailure> AtomicFileWriter::commit(const MayReplace& mayReplace
         ok = false;
     }
     fd_ = -1;
-    if (ok && mayReplace && !mayReplace(tempName_)) {
-        calls.unlink(tempName_.constData());
-        return Failure{WriteFailure{true, QString()}};
-    }
-    ok = ok &&
-         (calls.rename(tempName_.constData(), finalName_.constData()) == 0 || (err = errno, false));
     if (!ok) {
         calls.unlink(tempName_.constData());
-        return Failure{WriteFailure{false, systemReason(err)}};
+        return Failure{systemReason(err)};
     }
+    flushed_ = true;
+    return {};
+}
+
+Result<void> AtomicFileWriter::replace() {
+    if (const auto flushedNow = flush(); !flushedNow) return flushedNow;
+    flushed_ = false;
+    AtomicWriteCalls& calls = atomicWriteCalls();
+    if (calls.rename(tempName_.constData(), finalName_.constData()) != 0) {
+        const int err = errno;
+        calls.unlink(tempName_.constData());
+        return Failure{systemReason(err)};
+    }
+    return {};
+}
+
+Result<void, WriteFailure> AtomicFileWriter::commit(const MayReplace& mayReplace) {
+    if (const auto flushedNow = flush(); !flushedNow)
+        return Failure{WriteFailure{false, flushedNow.error()}};
+    if (mayReplace && !mayReplace(tempName_)) {
+        discard();
+        return Failure{WriteFailure{true, QString()}};
+    }
+    if (const auto replaced = replace(); !replaced)
+        return Failure{WriteFailure{false, replaced.error()}};
     const auto synced = syncFolder(directory_);
     if (!synced) return Failure{WriteFailure{false, synced.error()}};
     return {};

@@ -55,16 +55,28 @@ public:
     Result<void> open(const QString& path, unsigned mode);
     // Writes a piece; fails once a write has failed.
     Result<void> append(QByteArrayView piece);
-    // Flushes, closes and renames the temporary into place; with `mayReplace`, asked as
-    // writeFileAtomically() asks it, and only then can it be refused.
+    // Flushes, closes and renames the temporary into place, then flushes the folder; with
+    // `mayReplace`, asked as writeFileAtomically() asks it, and only then can it be refused.
     Result<void, WriteFailure> commit(const MayReplace& mayReplace = {});
+
+    // For many files replaced in a row, whose flushes to disk can then share the disk's time:
+    // startWriting() after the last append has the disk begin writing the content, flush()
+    // waits until it is on disk and closes the temporary, and replace() renames it into place
+    // but leaves the folder to be flushed by the caller (syncFolder(folder())): until then the
+    // rename may not survive a power cut. A failure leaves the old file and no temporary.
+    void startWriting();
+    Result<void> flush();
+    Result<void> replace();
+    // The folder the file is in, once opened.
+    const QByteArray& folder() const { return directory_; }
 
 private:
     void discard();
 
     QByteArray finalName_, directory_, tempName_;
     int fd_ = -1;
-    int error_ = 0;  // the errno of the first failed step
+    int error_ = 0;         // the errno of the first failed step
+    bool flushed_ = false;  // flushed and closed, the temporary still to be renamed
 };
 
 // Removes from `directory` the temporary files that writeFileAtomically() leaves behind when the

@@ -129,13 +129,16 @@ Result<void> DayFiles::write(const QString& entryPath, QByteArrayView content) {
     // Every change of day saves the day left behind, mostly unchanged: rewriting and flushing
     // megabytes to disk for that is the slowest part of browsing through the days, and it would
     // hand every backup a "changed" file.
-    if (holdsExactly(path, content)) {
-        makeOwnerOnly(path);
-        return {};
-    }
+    if (keepsAsItIs(path, content)) return {};
     // Entry files are readable by their owner only, whatever the old file allowed: a diary is
     // private.
     return writeFileAtomically(path, content, 0600);
+}
+
+bool DayFiles::keepsAsItIs(const QString& path, QByteArrayView content) {
+    if (!holdsExactly(path, content)) return false;
+    makeOwnerOnly(path);
+    return true;
 }
 
 DayFiles::Stamp DayFiles::stampOfPath(const QByteArray& path) {

@@ -47,6 +47,10 @@ public:
     // already holds exactly this content is left as it is, but for its mode, made the owner's
     // only.
     Result<void> write(const QString& entryPath, QByteArrayView content);
+    // Whether the regular file at a resolved path already holds exactly this content, which a
+    // write then leaves as it is; such a file is made readable by its owner only, as a write
+    // would leave it.
+    static bool keepsAsItIs(const QString& path, QByteArrayView content);
 
     // What stands under a name, following links, as far as telling a change goes: nothing, or a
     // file of this device, inode, size and modification time. A synchroniser that brings in

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
+#include <algorithm>
 
+#include "storage/day_file_batch.h"
 #include "storage/day_files.h"
 #include "storage/day_keys.h"
 #include "storage/entry_codec.h"
@@ -140,22 +142,34 @@ int showPlan(const CommandContext& context, const Plan& plan) {
     return plan.leftOut == 0 ? exit_status::kOk : exit_status::kIncomplete;
 }
 
-// Writes each day's new file in turn; the first write that fails stops the rest.
+// Writes the days' new files, a batch at a time so that the disk's flushes are shared; the
+// first write that fails stops the rest, and the days before it are changed.
 int applyPlan(const CommandContext& context, const Plan& plan) {
+    // Enough days to share the flushes well, few enough that Ctrl+C is soon heeded and that
+    // the open temporaries stay far from the limit on open files.
+    constexpr qsizetype kBatchDays = 64;
     const QList<Change>& changes = plan.changes;
-    DayFiles files(context.diaryFolder);
-    for (qsizetype i = 0; i < changes.size(); ++i) {
+    const DayFiles files(context.diaryFolder);
+    const auto stopped = [&](qsizetype changed) {
+        context.io.out(texts::kChanged.arg(changed));
+        context.io.out(texts::kChangeStopped.arg(changes.size() - changed));
+    };
+    for (qsizetype start = 0; start < changes.size(); start += kBatchDays) {
         if (context.interrupted()) {
-            context.io.out(texts::kChanged.arg(i));
-            context.io.out(texts::kChangeStopped.arg(changes.size() - i));
+            stopped(start);
             return context.endInterrupted();
         }
-        const QString entryPath = entryPathOf(changes[i].date);
-        if (const auto written = files.write(entryPath, changes[i].content); !written) {
-            context.fail(texts::kDayWriteFailed.arg(
-                labelOf(changes[i].date), native(files.resolve(entryPath)), written.error()));
-            context.io.out(texts::kChanged.arg(i));
-            context.io.out(texts::kChangeStopped.arg(changes.size() - i));
+        const qsizetype end = std::min(changes.size(), start + kBatchDays);
+        DayFileBatch batch(files);
+        for (qsizetype i = start; i < end; ++i)
+            if (!batch.add(entryPathOf(changes[i].date), changes[i].content)) break;
+        const DayFileBatch::Outcome outcome = batch.commit();
+        if (outcome.failure) {
+            const Change& failed = changes[start + outcome.replaced];
+            context.fail(texts::kDayWriteFailed.arg(labelOf(failed.date),
+                                                    native(files.resolve(entryPathOf(failed.date))),
+                                                    *outcome.failure));
+            stopped(start + outcome.replaced);
             return exit_status::kWriteFailed;
         }
     }
