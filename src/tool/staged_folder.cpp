@@ -38,8 +38,7 @@ namespace {
 
 Failure<QString> failure(int err) { return Failure{systemReason(err)}; }
 
-// One new file, every write checked; the system's error number, or 0. Its way to the disk is
-// started at once, so that the flush at the end has little left to wait for.
+// One new file, every write checked; the system's error number, or 0.
 int writeNewFile(const QByteArray& path, const QByteArray& content) {
     const StagedFolderCalls& calls = stagedFolderCalls();
     const int fd = calls.open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -57,7 +56,6 @@ int writeNewFile(const QByteArray& path, const QByteArray& content) {
         data += n;
         left -= n;
     }
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return calls.close(fd) == 0 ? 0 : errno;
 }
 
@@ -98,6 +96,7 @@ Result<void, StagedFolder::Refusal> StagedFolder::open(const QString& destinatio
     staging_ = QFile::decodeName(name);
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
     for (unsigned t = 0; t < helpers; ++t) writers_.emplace_back([this] { writeFiles(); });
+    flusher_ = std::thread([this] { flushWhileWriting(); });
     return {};
 }
 
@@ -127,7 +126,29 @@ void StagedFolder::writeFiles() {
             queue_.pop_front();
             if (firstError_ != 0) continue;  // the export has failed; the rest is not written
         }
-        if (const int err = writeNewFile(folder + QFile::encodeName(file.name), file.content)) {
+        const int err = writeNewFile(folder + QFile::encodeName(file.name), file.content);
+        const std::lock_guard lock(mutex_);
+        if (err != 0 && firstError_ == 0) firstError_ = err;
+        bytesUnflushed_ += file.content.size();
+        if (++filesUnflushed_ >= kFilesPerFlush || bytesUnflushed_ >= kBytesPerFlush)
+            flushNeeded_.notify_one();
+    }
+}
+
+void StagedFolder::flushWhileWriting() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            flushNeeded_.wait(lock, [this] {
+                return writersDone_ || filesUnflushed_ >= kFilesPerFlush ||
+                       bytesUnflushed_ >= kBytesPerFlush;
+            });
+            // The last flush is commit()'s, which also reports what this one would.
+            if (writersDone_ || firstError_ != 0) return;
+            filesUnflushed_ = bytesUnflushed_ = 0;
+        }
+        // An error seen here may not be reported again to a later flush.
+        if (const int err = syncPath(staging_, true)) {
             const std::lock_guard lock(mutex_);
             if (firstError_ == 0) firstError_ = err;
         }
@@ -142,6 +163,12 @@ void StagedFolder::stopWriters() {
     changed_.notify_all();
     for (std::thread& t : writers_) t.join();
     writers_.clear();
+    {
+        const std::lock_guard lock(mutex_);
+        writersDone_ = true;
+    }
+    flushNeeded_.notify_all();
+    if (flusher_.joinable()) flusher_.join();
 }
 
 Result<void> StagedFolder::commit() {

@@ -62,6 +62,14 @@ private:
         QByteArray content;
     };
     void writeFiles();
+    // Flushes the file system in the background each time this many files or bytes have been
+    // written since the last flush: the disk then takes the files in a few large writes, each
+    // of many neighbouring files. Started file by file (sync_file_range), the same files went
+    // to the disk as one small write each, some forty times as many, and a disk that others
+    // share took seconds longer to finish them.
+    void flushWhileWriting();
+    static constexpr qsizetype kFilesPerFlush = 4096;
+    static constexpr qsizetype kBytesPerFlush = qsizetype{64} << 20;
     void stopWriters();
 
     QString destination_;
@@ -77,6 +85,11 @@ private:
     bool closed_ = false;
     int firstError_ = 0;
     std::vector<std::thread> writers_;
+    std::thread flusher_;
+    std::condition_variable flushNeeded_;
+    // Files and bytes written since the last flush began.
+    qsizetype filesUnflushed_ = 0, bytesUnflushed_ = 0;
+    bool writersDone_ = false;
 };
 
 }  // namespace velmora::tool

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <QFileInfo>
+#include <atomic>
 
 #include "faults/mount_faults.h"
 #include "tool/exit_status.h"
+#include "tool/staged_folder.h"
 #include "tool/staged_folder_calls.h"
 #include "tool_fixture.h"
 
@@ -239,6 +241,46 @@ private slots:
         QCOMPARE(
             QDir(d.path("out")).entryList({".*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
+    }
+
+    // An export of decades goes to the disk while it is written, in flushes of many files, and
+    // a flush that fails on the way fails the export even when the last one succeeds: the
+    // error it saw may not be reported again.
+    void theFilesGoToDiskWhileTheyAreWritten_data() {
+        QTest::addColumn<bool>("firstFlushFails");
+        QTest::newRow("every flush succeeds") << false;
+        QTest::newRow("a flush on the way fails") << true;
+    }
+    void theFilesGoToDiskWhileTheyAreWritten() {
+        QFETCH(bool, firstFlushFails);
+        static std::atomic<int> flushes;
+        static std::atomic<bool> failFirst;
+        flushes = 0;
+        failFirst = firstFlushFails;
+        tool::stagedFolderCalls().syncfs = [](int fd) {
+            if (flushes++ == 0 && failFirst) {
+                errno = EIO;
+                return -1;
+            }
+            return ::syncfs(fd);
+        };
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out");
+        constexpr int kFiles = 5000;  // more than the files of one flush
+        bool committed = false;
+        {
+            tool::StagedFolder folder;
+            QVERIFY(folder.open(target, false));
+            for (int i = 0; i < kFiles; ++i)
+                folder.add(QStringLiteral("%1.txt").arg(i), QByteArray("晴れ\n"));
+            committed = bool(folder.commit());
+        }
+        QCOMPARE(committed, !firstFlushFails);
+        // One flush at least on the way, and the last one unless a flush had failed by then.
+        QVERIFY2(flushes >= (firstFlushFails ? 1 : 2), qPrintable(QString::number(flushes)));
+        QCOMPARE(QDir(target).entryList(QDir::Files).size(), firstFlushFails ? 0 : kFiles);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 firstFlushFails ? QStringList() : QStringList{"out"});
     }
 
     // A move that fails halfway is told as it is: what was moved, and what it replaced.
