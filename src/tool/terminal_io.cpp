@@ -2,6 +2,7 @@
 #include "tool/terminal_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -99,6 +100,15 @@ std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
     ::sigaction(SIGTERM, &ending, &oldTerm);
     ::sigaction(SIGHUP, &ending, &oldHup);
     ::sigaction(SIGQUIT, &ending, &oldQuit);
+    // Ctrl+Z is taken only while the prompt waits for a key. One that came in between, while
+    // the prompt was being written, would stop the tool there, and once continued it would wait
+    // for the password without having asked for it again.
+    sigset_t tstp, before, waiting;
+    ::sigemptyset(&tstp);
+    ::sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &tstp, &before);
+    waiting = before;
+    ::sigdelset(&waiting, SIGTSTP);
     ::sigaction(SIGTSTP, &stopping, &oldTstp);
     ::tcsetattr(tty, TCSAFLUSH, &quiet);
 
@@ -106,15 +116,21 @@ std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
     QByteArray line;
     bool ended = false;
     for (;;) {
-        char c = 0;
-        const ssize_t n = ::read(tty, &c, 1);
-        if (n < 0 && errno == EINTR) {
+        if (gResumed) {
             // Back from Ctrl+Z: the shell wrote its own lines meanwhile, so the prompt is asked
             // again; what was typed before stays.
-            if (gResumed) writeAll(tty, "\n" + prompt.toUtf8());
             gResumed = 0;
-            continue;
+            writeAll(tty, "\n" + prompt.toUtf8());
         }
+        pollfd key{tty, POLLIN, 0};
+        if (::ppoll(&key, 1, nullptr, &waiting) < 0) {
+            if (errno == EINTR) continue;
+            ended = line.isEmpty();
+            break;
+        }
+        char c = 0;
+        const ssize_t n = ::read(tty, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ended = line.isEmpty();
             break;
@@ -129,6 +145,7 @@ std::optional<QString> TerminalIo::askHidden(const QString& prompt) {
     ::sigaction(SIGHUP, &oldHup, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     ::sigaction(SIGTSTP, &oldTstp, nullptr);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::close(tty);
     if (ended) return std::nullopt;
     if (line.endsWith('\r')) line.chop(1);

@@ -10,11 +10,34 @@ using namespace velmora::testing;
 class TestToolTerminal final : public QObject {
     Q_OBJECT
 private slots:
+    // Ctrl+Z as soon as the prompt shows: also while the tool, held by a busy machine, has not
+    // yet begun to wait for a key, where it must still ask again once continued.
+    void ctrlZAtThePromptGivesTheTerminalBackWithEcho_data() {
+        QTest::addColumn<bool>("slowPrompt");
+        QTest::newRow("waiting for a key") << false;
+        QTest::newRow("still writing the prompt") << true;
+    }
     void ctrlZAtThePromptGivesTheTerminalBackWithEcho() {
+        QFETCH(bool, slowPrompt);
         DiaryFixture d;
         d.writeDay("000513.dia", 1234, "雨");
         TerminalJob job;
-        QVERIFY(job.start(VELMORA_TOOL, {"search", "雨"}, QFile::encodeName(d.root.path())));
+        {
+            // Only the tool is held; AddressSanitizer would refuse a library loaded before it.
+            const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+            if (slowPrompt) {
+                qputenv("LD_PRELOAD", SLOW_PROMPT);
+                qputenv("ASAN_OPTIONS", asanOptions + ":verify_asan_link_order=0");
+            }
+            const bool started =
+                job.start(VELMORA_TOOL, {"search", "雨"}, QFile::encodeName(d.root.path()));
+            qunsetenv("LD_PRELOAD");
+            if (asanOptions.isNull())
+                qunsetenv("ASAN_OPTIONS");
+            else
+                qputenv("ASAN_OPTIONS", asanOptions);
+            QVERIFY(started);
+        }
         QVERIFY2(job.waitForOutput("パスワード: ", 20000), job.output.constData());
         QVERIFY(!job.echoing());
         job.type("12");
